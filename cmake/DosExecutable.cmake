@@ -31,13 +31,17 @@ set(DOS_PLATFORM_SOURCES
 # ECX instead of pushing them saves about 900 bytes of INTRO.EXE (assembly that
 # calls C++ with arguments, or is called so, follows it too). Frame pointers
 # cost another 600.
+set(DOS_WERROR)
+if(INTRO_WERROR)
+  set(DOS_WERROR -Werror)
+endif()
 set(DOS_CXX_FLAGS
   -std=c++20 -m16 -march=i386 -Os
   -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables
   -fno-pic -fno-pie -nostdlib -fno-stack-protector -fcf-protection=none
   -fno-threadsafe-statics -fno-use-cxa-atexit -mpreferred-stack-boundary=2 -mregparm=3 -fomit-frame-pointer
   -ffunction-sections -fdata-sections
-  -Wall -Wextra -Werror
+  -Wall -Wextra ${DOS_WERROR}
   -DPC_DOS -I${DOS_PROJECT_ROOT}
 )
 set(DOS_LD_FLAGS -m elf_i386 -nostdlib -z noexecstack --no-warn-rwx-segments --gc-sections --orphan-handling=error)

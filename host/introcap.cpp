@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "host/audio/dro.h"
-#include "host/audio/resampler.h"
-#include "host/audio/wav_writer.h"
+#include "audio/dro.h"
+#include "audio/resampler.h"
+#include "audio/wav_writer.h"
+#include "common/output_file.h"
 #include "host/capture/frame_list.h"
 #include "host/capture/key_script.h"
 #include "host/capture/png_writer.h"
@@ -170,20 +171,10 @@ Options parseOptions(int argc, char** argv) {
 
 // Writes a whole file, or reports why not.
 bool writeText(const std::string& path, const std::string& text) {
-    if (path == "-") {
-        fwrite(text.data(), 1, text.size(), stdout);
-        return fflush(stdout) == 0;
-    }
-    const std::string temporary = path + ".partial";
-    FILE* f = fopen(temporary.c_str(), "wb");
-    bool ok = f && fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f && fclose(f) != 0) ok = false;
-    if (ok && rename(temporary.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        remove(temporary.c_str());
-        fprintf(stderr, "introcap: cannot write %s: %s\n", path.c_str(), strerror(errno));
-    }
-    return ok;
+    std::string error;
+    if (common::writeWholeFile(path, text, error)) return true;
+    fprintf(stderr, "introcap: %s\n", error.c_str());
+    return false;
 }
 
 bool writeDro(const std::string& path, const emu::Machine& machine) {

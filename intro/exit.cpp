@@ -1,5 +1,5 @@
 // The exit sequence, and the way out when start-up cannot get its memory.
-#include "intro/assets.h"
+#include "assets/data.h"
 #include "intro/logo.h"
 #include "intro/main.h"
 #include "intro/screen.h"

@@ -1,7 +1,7 @@
 // Start-up and the main loop.
 #include "intro/main.h"
 
-#include "intro/assets.h"
+#include "assets/data.h"
 #include "intro/logo.h"
 #include "intro/screen.h"
 #include "player/music.h"

@@ -2,7 +2,7 @@
 // track table.
 #include "player/music.h"
 
-#include "intro/assets.h"
+#include "assets/data.h"
 #include "pc/pc.h"
 #include "player/clock.h"
 #include "player/handle.h"

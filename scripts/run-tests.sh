@@ -4,6 +4,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-packages.sh" test
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" -DINTRO_WERROR=ON
 cd "$root/build"
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -58,10 +58,10 @@ void buildGlyphTables() {
         glyphX[c] = 16 * (c - 'T');
         glyphRow[c] = kSecondGlyphRow;
     }
-    glyphX['!'] = 112;
-    glyphRow['!'] = kSecondGlyphRow;
-    glyphX['\''] = 128;
-    glyphRow['\''] = kSecondGlyphRow;
+    glyphX[uint8_t('!')] = 112;
+    glyphRow[uint8_t('!')] = kSecondGlyphRow;
+    glyphX[uint8_t('\'')] = 128;
+    glyphRow[uint8_t('\'')] = kSecondGlyphRow;
 }
 
 void drawGlyph(int16_t x, int16_t y, uint8_t c) {

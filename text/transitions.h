@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "intro/assets.h"
+#include "assets/data.h"
 
 // At rest, letter k (1-based) of a line stands at x = 16k - 6; line 1 at
 // y = 100, line 2 at y = 135.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/audio/resampler.h"
+#include "audio/resampler.h"
 
 class AudioOut {
   public:

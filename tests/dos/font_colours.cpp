@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <set>
 
-#include "intro/assets.h"
+#include "assets/data.h"
 
 int main() {
     std::set<uint8_t> used(fontSheet, fontSheet + sizeof fontSheet);

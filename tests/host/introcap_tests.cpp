@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/audio/dro.h"
+#include "audio/dro.h"
 #include "pc/emu/opl2/opl2.h"
 
 namespace {

@@ -133,7 +133,7 @@ TEST(StartUp, RevealsThenBuildsTheGlyphTablesThenOpensTheBand) {
     test::Screen atRevealEnd, atFadeStart, atStartUpEnd;
     test::Rgb colourTwoAtRevealEnd{}, colourTwoAtFadeStart{}, colourTwoAtStartUpEnd{};
     auto tablesBuilt = [] {
-        return glyphX['B'] == 16 && glyphRow['Z'] == 17 && glyphX['\''] == 128;
+        return glyphX[uint8_t('B')] == 16 && glyphRow[uint8_t('Z')] == 17 && glyphX[uint8_t('\'')] == 128;
     };
     auto tablesEmpty = [] {
         for (int c = 0; c < kGlyphTableSize; ++c) {

@@ -7,7 +7,7 @@
 
 #include <set>
 
-#include "intro/assets.h"
+#include "assets/data.h"
 #include "player/handle.h"
 #include "player/sequencer.h"
 #include "tests/player/rig.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "intro/assets.h"
+#include "assets/data.h"
 #include "tools/songpack/module.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "intro/assets.h"
+#include "assets/data.h"
 #include "tools/songpack/play.h"
 
 namespace {

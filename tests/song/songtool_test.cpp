@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "intro/assets.h"
+#include "assets/data.h"
 #include "tests/song/module_builder.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "intro/assets.h"
+#include "assets/data.h"
 #include "pc/emu/machine.h"
 
 namespace test {

@@ -1,7 +1,7 @@
 // The message table as built into the program.
 #include <gtest/gtest.h>
 
-#include "intro/assets.h"
+#include "assets/data.h"
 #include "tests/support/intro_harness.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <optional>
 #include <sstream>
 
-#include "intro/assets.h"
+#include "assets/data.h"
 #include "test_png.h"
 
 extern char** environ;
@@ -378,7 +378,7 @@ TEST_F(AssetcTest, ShippedSourcesCompileOverAnEarlierOutput) {
     EXPECT_EQ(filesIn(outputs()), std::vector<std::string>{"intro_assets.cpp"});
     const std::string source = readText(output());
     for (const char* definition :
-         {"#include \"intro/assets.h\"", "const uint8_t palette[768] = {",
+         {"#include \"assets/data.h\"", "const uint8_t palette[768] = {",
           "PC_FAR_DATA const uint8_t logoImage[35200] = {",
           "PC_FAR_DATA const uint8_t fontSheet[10704] = {", "const Line messageLines[26] = {",
           "{16, {'H', 'E', 'R', 'E', ' ', 'I', 'S', ' ', 'B', 'R', 'O', 'V', 'E', 'N', '\\'', "

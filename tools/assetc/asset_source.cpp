@@ -29,7 +29,7 @@ std::string assetSource(const IntroAssets& assets, const AssetSources& sources) 
     out += "// The intro's palette, logo picture, font sheet and message lines, made by\n";
     out += "// tools/assetc from " + sources.logo + ", " + sources.font + " and\n";
     out += "// " + sources.messages + ". Do not edit: change those files and build again.\n";
-    out += "#include \"intro/assets.h\"\n\n";
+    out += "#include \"assets/data.h\"\n\n";
 
     out += "// 256 DAC entries: red, green, blue, 0..63.\n";
     out += "const uint8_t palette[768] = {\n";

@@ -1,5 +1,5 @@
 // The C++ source that embeds the checked assets: the definitions of palette,
-// logoImage, fontSheet and messageLines as intro/assets.h declares them.
+// logoImage, fontSheet and messageLines as assets/data.h declares them.
 #pragma once
 
 #include <cstdint>

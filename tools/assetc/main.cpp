@@ -34,7 +34,7 @@ constexpr const char* kUsage =
     "\n"
     "Checks the intro's logo picture, font sheet and message lines and writes them\n"
     "as one C++ source defining palette, logoImage, fontSheet and messageLines\n"
-    "(intro/assets.h). The palette is the logo's; the font must share it.\n";
+    "(assets/data.h). The palette is the logo's; the font must share it.\n";
 
 struct Options {
     std::string logo;

@@ -4,14 +4,14 @@
 #   docs/intro-slide.gif         the first pair sliding in, standing and going, 2x
 # The frames come from golden_frame_plan, as the golden fixtures do.
 #
-#   tools/capture/make-readme-pictures.sh [BUILD_DIR]   (default: build-tests)
+#   tools/capture/make-readme-pictures.sh [BUILD_DIR]   (default: build, as scripts/build.sh makes it)
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build-tests}
+build=${1:-$root/build}
 docs=$root/docs
 
-[ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DINTRO_BUILD_DOS=OFF
+[ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build"
 cmake --build "$build" --target introcap golden_frame_plan -- -j"$(nproc)" >/dev/null
 introcap=$build/host/introcap
 plan=$build/tests/intro/golden_frame_plan

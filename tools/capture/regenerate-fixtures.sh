@@ -7,14 +7,14 @@
 # Run it after the artwork, the messages, the song or the intro's pacing
 # change, look at the pictures, and commit them with the change.
 #
-#   tools/capture/regenerate-fixtures.sh [BUILD_DIR]   (default: build-tests)
+#   tools/capture/regenerate-fixtures.sh [BUILD_DIR]   (default: build, as scripts/build.sh makes it)
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build-tests}
+build=${1:-$root/build}
 fixtures=$root/tests/fixtures
 
-[ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DINTRO_BUILD_DOS=OFF
+[ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build"
 cmake --build "$build" --target introcap golden_frame_plan -- -j"$(nproc)" >/dev/null
 introcap=$build/host/introcap
 plan=$build/tests/intro/golden_frame_plan

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "host/audio/dro.h"
-#include "host/audio/resampler.h"
-#include "host/audio/wav_writer.h"
+#include "audio/dro.h"
+#include "audio/resampler.h"
+#include "audio/wav_writer.h"
 #include "pc/emu/opl2/opl2.h"
 #include "tools/opltune/tune.h"
 

@@ -27,7 +27,7 @@ constexpr size_t kMostErrorsShown = 20;
 const char kUsage[] =
     "usage: songpack SOURCE [--cpp OUT.cpp] [--bin OUT.bin] [--sizes]\n"
     "Packs a song source into the module layout the intro's player reads.\n"
-    "  --cpp OUT.cpp   write 'const uint8_t songImage[N] = {...};' (includes intro/assets.h)\n"
+    "  --cpp OUT.cpp   write 'const uint8_t songImage[N] = {...};' (includes assets/data.h)\n"
     "  --bin OUT.bin   write the packed module file\n"
     "  --sizes         list each track record's bytes and events on standard output\n";
 
@@ -48,7 +48,7 @@ bool writeFile(const std::string& path, const std::string& bytes) {
 std::string cppSource(const std::string& sourceName, const std::vector<uint8_t>& image) {
     std::ostringstream out;
     out << "// Made by tools/songpack from " << sourceName << " at build time; edit that instead.\n"
-        << "#include \"intro/assets.h\"\n\n"
+        << "#include \"assets/data.h\"\n\n"
         << "const uint8_t songImage[" << image.size() << "] = {";
     for (size_t i = 0; i < image.size(); ++i) {
         out << (i % 16 ? " " : "\n    ") << int(image[i]) << ",";

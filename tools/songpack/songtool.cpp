@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "host/audio/resampler.h"
-#include "host/audio/wav_writer.h"
+#include "audio/resampler.h"
+#include "audio/wav_writer.h"
 #include "tools/songpack/module.h"
 #include "tools/songpack/play.h"
 

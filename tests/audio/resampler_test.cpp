@@ -1,7 +1,7 @@
 // The resampler from the chip's rate to device rates: a tone in the passband
 // keeps its frequency and level, content above the output's Nyquist frequency
 // is filtered out rather than folded back.
-#include "host/audio/resampler.h"
+#include "audio/resampler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
-// The intro's embedded data. tools/assetc builds the definitions from the
-// editable sources in assets/; the song comes from tools/songpack.
+// The intro's embedded data: the palette, the logo and font pictures, the
+// messages and the song. The build makes the definitions from the editable
+// sources beside this file (tools/assetc, tools/songpack); intro/, text/ and
+// player/ all read them from here.
 #pragma once
 
 #include <stdint.h>

@@ -1,6 +1,6 @@
 // DOSBox Raw OPL v2.0 captures: what our writer puts in the header, that the
 // reader gives back what was written, and how it reads a DOSBox-style capture.
-#include "host/audio/dro.h"
+#include "audio/dro.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>

@@ -1,4 +1,4 @@
-#include "host/audio/dro.h"
+#include "audio/dro.h"
 
 #include <stdio.h>
 
@@ -16,7 +16,6 @@ constexpr uint16_t kVersionMinor = 0;
 constexpr size_t kFixedHeaderBytes = 0x1A;
 constexpr size_t kMaxCodemap = 128;
 constexpr uint8_t kBankBit = 0x80;
-constexpr uint64_t kShortDelayMaxMs = 256;
 constexpr uint64_t kLongDelayUnitMs = 256;
 constexpr uint64_t kLongDelayMaxUnits = 256;
 

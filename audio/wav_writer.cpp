@@ -1,4 +1,4 @@
-#include "host/audio/wav_writer.h"
+#include "audio/wav_writer.h"
 
 #include <stdio.h>
 

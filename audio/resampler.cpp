@@ -1,4 +1,4 @@
-#include "host/audio/resampler.h"
+#include "audio/resampler.h"
 
 #include <samplerate.h>
 

@@ -1,6 +1,6 @@
 // The WAV writer: the header fields a player reads, the samples after it, and
 // that only a finished file ever appears at the destination.
-#include "host/audio/wav_writer.h"
+#include "audio/wav_writer.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>
