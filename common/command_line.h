@@ -8,10 +8,9 @@
 
 #include <string>
 
-namespace common {
+#include "common/exit_status.h"
 
-// The exit status of a bad command line, in every program.
-constexpr int kExitUsage = 2;
+namespace common {
 
 // Parses the command line into `app`'s options. --help prints the help and
 // exits 0; anything wrong prints "PROGRAM: what is wrong" and a pointer to

@@ -18,6 +18,7 @@
 #include "audio/dro.h"
 #include "audio/resampler.h"
 #include "audio/wav_writer.h"
+#include "common/exit_status.h"
 #include "common/output_file.h"
 #include "host/capture/frame_list.h"
 #include "host/capture/key_script.h"
@@ -31,10 +32,10 @@
 
 namespace {
 
-constexpr int kExitUsage = 2;
-constexpr int kExitOutputFailed = 1;
-constexpr int kExitDidNotEnd = 3;
-constexpr int kExitFault = 4;
+using common::kExitDidNotEnd;
+using common::kExitMachineFault;
+using common::kExitOutputFailed;
+using common::kExitUsage;
 
 const char kUsage[] =
     "usage: introcap [options]\n"
@@ -364,7 +365,7 @@ int main(int argc, char** argv) {
             return result.exitCode;
         case emu::Machine::RunResult::End::faulted:
             fprintf(stderr, "introcap: the machine stopped: %s\n", result.fault.c_str());
-            return kExitFault;
+            return kExitMachineFault;
         default:
             fprintf(stderr, "introcap: the intro did not end within %g seconds\n",
                     options.maxSeconds);

@@ -31,6 +31,10 @@ struct FarPtr {
     uint16_t segment;
 };
 
+inline bool operator==(FarPtr a, FarPtr b) {
+    return a.segment == b.segment && a.offset == b.offset;
+}
+
 inline bool isNull(FarPtr p) {
     return p.segment == 0 && p.offset == 0;
 }

@@ -31,10 +31,10 @@ void betweenTick(const uint8_t* song, PlayerState& state) {
 void decodeEvent(const uint8_t* song, PlayerState& state, uint16_t at) {
     state.evParam = song[at];
     const uint16_t word = songWord(song, static_cast<uint16_t>(at + 1));
-    state.evCommand = bits(word, 0, 4);
-    state.evInstrument = bits(word, 4, 5);
-    state.evOctave = bits(word, 9, 3);
-    state.evNote = bits(word, 12, 4);
+    state.evCommand = static_cast<uint8_t>(bits(word, 0, 4));
+    state.evInstrument = static_cast<uint8_t>(bits(word, 4, 5));
+    state.evOctave = static_cast<uint8_t>(bits(word, 9, 3));
+    state.evNote = static_cast<uint8_t>(bits(word, 12, 4));
     if (state.evNote > kHighestNote) state.evNote = 0;
     if (state.evInstrument > kInstrumentCount) state.evInstrument = 0;
 }

@@ -28,6 +28,8 @@
 
 #include <stdint.h>
 
+#include "common/bits.h"
+
 // The whole image, and so the song copy the player works on.
 constexpr uint16_t kSongBytes = 6425;
 
@@ -50,11 +52,6 @@ constexpr uint8_t kStretchRowsMask = 0x7F;
 constexpr uint8_t kEventBytes = 3;
 
 constexpr uint8_t kHighestNote = 12;
-
-// `count` bits of `value` from bit `first` on.
-inline uint8_t bits(uint16_t value, uint8_t first, uint8_t count) {
-    return static_cast<uint8_t>((value >> first) & ((1u << count) - 1));
-}
 
 // The little-endian word at `at`.
 inline uint16_t songWord(const uint8_t* song, uint16_t at) {

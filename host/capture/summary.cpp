@@ -17,7 +17,7 @@ std::string hex(unsigned value, int digits) {
 std::string vectorLine(const emu::Machine& m, uint8_t vector) {
     const pc::FarPtr now = m.vectorAt(vector);
     const pc::FarPtr system = m.systemVector(vector);
-    const bool same = now.segment == system.segment && now.offset == system.offset;
+    const bool same = now == system;
     return hex(now.segment, 4) + ":" + hex(now.offset, 4) + " (" + m.describeVector(now) +
            (same ? ", as at power-on)" : ", not the one at power-on)");
 }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/exit_status.h"
 #include "host/program.h"
 #include "host/window/audio_out.h"
 #include "host/window/sdl_keys.h"
@@ -32,7 +33,7 @@ const char kUsage[] =
 
 constexpr int kDefaultScale = 3;
 // The exit status that tells the run script there is no display to show on.
-constexpr int kExitNoDisplay = 5;
+using common::kExitNoDisplay;
 constexpr emu::Time kPacingStep = emu::fromMilliseconds(1);
 constexpr emu::Time kAudioStep = emu::fromMilliseconds(2);
 constexpr double kAudioLeadSeconds = 0.025;
@@ -299,8 +300,8 @@ int main(int argc, char** argv) {
             return result.exitCode;
         case emu::Machine::RunResult::End::faulted:
             fprintf(stderr, "intro: the emulated PC stopped: %s\n", result.fault.c_str());
-            return 4;
+            return common::kExitMachineFault;
         default:
-            return 3;
+            return common::kExitDidNotEnd;
     }
 }

@@ -36,7 +36,6 @@ constexpr uint32_t kTicksPerDay = 0x1800B0;
 constexpr uint16_t kEntryOffsetBase = 0xE000;
 constexpr uint16_t kEntryStride = 16;
 
-bool same(pc::FarPtr a, pc::FarPtr b) { return a.segment == b.segment && a.offset == b.offset; }
 
 // Set-1 make codes to the characters the BIOS puts in its buffer (US layout).
 char asciiOf(uint8_t code, bool shift) {
@@ -193,11 +192,11 @@ void Machine::deliver(uint8_t vector) {
     }
     if (vector == 0x09) ++keyboardInterrupts_;
 
-    if (same(handler, kBiosTimerHandler)) {
+    if (handler == kBiosTimerHandler) {
         biosTimerTick();
-    } else if (same(handler, kBiosKeyboardHandler)) {
+    } else if (handler == kBiosKeyboardHandler) {
         biosKeyboard();
-    } else if (same(handler, kBiosIret)) {
+    } else if (handler == kBiosIret) {
         // A bare IRET: no end-of-interrupt is sent.
     } else if (pointsIntoProgram(handler) && programRunning_) {
         entries_[(handler.offset - kEntryOffsetBase) / kEntryStride]();
@@ -226,9 +225,9 @@ bool Machine::pointsIntoProgram(pc::FarPtr v) const {
 }
 
 std::string Machine::describeVector(pc::FarPtr v) const {
-    if (same(v, kBiosTimerHandler)) return "the system's timer handler";
-    if (same(v, kBiosKeyboardHandler)) return "the system's keyboard handler";
-    if (same(v, kBiosIret)) return "the system's default handler";
+    if (v == kBiosTimerHandler) return "the system's timer handler";
+    if (v == kBiosKeyboardHandler) return "the system's keyboard handler";
+    if (v == kBiosIret) return "the system's default handler";
     if (pointsIntoProgram(v)) {
         return programRunning_ ? "a handler of the program" : "a handler of a program that has ended";
     }

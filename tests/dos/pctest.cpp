@@ -274,7 +274,7 @@ void testEntries() {
           "interruptEntry: one slot per handler");
     pc::dosSetVector(kNestingVector, nesting);
     const pc::FarPtr readBack = pc::dosGetVector(kNestingVector);
-    check(readBack.segment == nesting.segment && readBack.offset == nesting.offset,
+    check(readBack == nesting,
           "dosSetVector, dosGetVector");
 
     const pc::FarPtr block = pc::farAlloc(4096);

@@ -13,14 +13,11 @@ namespace {
 using test::IntroRun;
 using test::Pass;
 
-bool same(pc::FarPtr a, pc::FarPtr b) {
-    return a.segment == b.segment && a.offset == b.offset;
-}
 
 // Both interrupts are served by the handlers that served them at power-on.
 ::testing::AssertionResult vectorsHandedBack(const emu::Machine& m) {
     for (uint8_t v : {0x08, 0x09}) {
-        if (!same(m.vectorAt(v), m.systemVector(v))) {
+        if (m.vectorAt(v) != m.systemVector(v)) {
             return ::testing::AssertionFailure() << "INT " << std::hex << int(v) << " points at "
                                                  << m.describeVector(m.vectorAt(v));
         }

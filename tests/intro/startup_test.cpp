@@ -16,9 +16,6 @@ namespace {
 
 using test::IntroRun;
 
-bool same(pc::FarPtr a, pc::FarPtr b) {
-    return a.segment == b.segment && a.offset == b.offset;
-}
 
 // What a peer sees of the machine at one moment.
 struct Moment {
@@ -56,7 +53,7 @@ Moment observe(const emu::Machine& m) {
 }
 
 bool musicActive(const emu::Machine& m) {
-    if (!same(m.vectorAt(0x08), m.systemVector(0x08))) return true;
+    if (m.vectorAt(0x08) != m.systemVector(0x08)) return true;
     for (uint16_t port : {0x40, 0x43, 0x388, 0x389}) {
         auto it = m.portCounts().find(port);
         if (it != m.portCounts().end() && it->second.writes > 0) return true;

@@ -15,7 +15,6 @@ namespace {
 using song::effect;
 using song::play;
 using song::SongBuilder;
-using test::same;
 using test::SongRig;
 using test::waitTimerInterrupts;
 using test::Writes;
@@ -65,9 +64,9 @@ TEST_P(TimerMode, HooksIntEightAfterTheChipResetAndSetsFiftyHertzLowByteFirst) {
     });
     emu::Machine& m = rig.machine();
     ASSERT_TRUE(vectorAtPresenceTest.has_value());
-    EXPECT_TRUE(same(*vectorAtPresenceTest, m.systemVector(8)));
+    EXPECT_TRUE(*vectorAtPresenceTest == m.systemVector(8));
     EXPECT_TRUE(m.pointsIntoProgram(m.vectorAt(8))) << m.describeVector(m.vectorAt(8));
-    EXPECT_TRUE(same(saved, m.systemVector(8)));
+    EXPECT_TRUE(saved == m.systemVector(8));
     EXPECT_TRUE(enabled);
     // 37h then 5Dh: the timer's flip-flop takes the low byte first.
     EXPECT_EQ(m.pit().programmedCount(), 0x5D37);
@@ -82,14 +81,14 @@ TEST(TimerMode, PollingTouchesNeitherTheVectorNorTheTimerAndStopOnlyResetsTheChi
     Writes atStop;
     rig.run([&] {
         rig.init(1);
-        EXPECT_TRUE(same(rig.machine().vectorAt(8), rig.machine().systemVector(8)));
+        EXPECT_TRUE(rig.machine().vectorAt(8) == rig.machine().systemVector(8));
         waitTimerInterrupts(rig.machine(), 10);
         const size_t mark = rig.writeCount();
         playerStop();
         atStop = rig.writesSince(mark);
     });
     emu::Machine& m = rig.machine();
-    EXPECT_TRUE(same(m.vectorAt(8), m.systemVector(8)));
+    EXPECT_TRUE(m.vectorAt(8) == m.systemVector(8));
     EXPECT_EQ(rig.portWrites(0x40), 0u);
     EXPECT_EQ(rig.portWrites(0x43), 0u);
     EXPECT_EQ(atStop, resetWrites());
@@ -123,11 +122,11 @@ TEST(PlayerStop, HandsBackTheRateThenTheVectorThenSilencesTheChip) {
     EXPECT_EQ(divisorWhilePlaying, 37286);
     EXPECT_EQ(divisorAtReset, 0xFFFF);
     ASSERT_TRUE(vectorAtReset.has_value());
-    EXPECT_TRUE(same(*vectorAtReset, m.systemVector(8)));
+    EXPECT_TRUE(*vectorAtReset == m.systemVector(8));
     EXPECT_EQ(m.pit().programmedCount(), 0xFFFF);
     EXPECT_EQ(rig.portWrites(0x40), 6u);  // start, tempo, stop
     EXPECT_EQ(rig.portWrites(0x43), 0u);
-    EXPECT_TRUE(same(m.vectorAt(8), m.systemVector(8)));
+    EXPECT_TRUE(m.vectorAt(8) == m.systemVector(8));
     EXPECT_EQ(atStop, resetWrites());
     EXPECT_EQ(afterStop, Writes{}) << "no tick runs after the stop";
 }
@@ -179,7 +178,7 @@ TEST(TimerHandler, WithoutAChipStillRunsAtFiftyHertzAndEndsEveryInterrupt) {
     EXPECT_EQ(rig.portWrites(0x388), 2u);
     EXPECT_EQ(rig.portWrites(0x389), 2u);
     EXPECT_EQ(rig.portReads(0x388), 2u);
-    EXPECT_TRUE(same(rig.machine().vectorAt(8), rig.machine().systemVector(8)));
+    EXPECT_TRUE(rig.machine().vectorAt(8) == rig.machine().systemVector(8));
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 namespace {
 
 using test::Rig;
-using test::same;
 using test::SongRig;
 using test::waitTimerInterrupts;
 
@@ -42,7 +41,7 @@ TEST(StartMusic, CopiesTheSongTakesTheStateAndHooksTheTimer) {
         EXPECT_EQ(musicHandle.playerState, nullptr);
         EXPECT_EQ(m.nearBlocksInUse(), 0u);
     });
-    EXPECT_TRUE(same(m.vectorAt(8), m.systemVector(8)));
+    EXPECT_TRUE(m.vectorAt(8) == m.systemVector(8));
     EXPECT_EQ(m.pit().programmedCount(), 0xFFFF);
     EXPECT_EQ(rig.portWrites(0x43), 0u);
 }
@@ -68,7 +67,7 @@ TEST_P(StartMusicWithoutMemory, ReturnsFalseWithNothingTakenOrHooked) {
         stopMusic();  // nothing to stop: the intro's exit may still call it
     });
     EXPECT_FALSE(started);
-    EXPECT_TRUE(same(m.vectorAt(8), m.systemVector(8)));
+    EXPECT_TRUE(m.vectorAt(8) == m.systemVector(8));
     EXPECT_TRUE(m.portCounts().empty()) << "no port was touched";
 }
 

@@ -17,9 +17,6 @@
 
 namespace test {
 
-inline bool same(pc::FarPtr a, pc::FarPtr b) {
-    return a.segment == b.segment && a.offset == b.offset;
-}
 
 // Lets the clock run, as the intro's main loop does while it waits for the
 // retrace, until `n` more timer interrupts have been taken.

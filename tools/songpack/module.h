@@ -67,11 +67,6 @@ constexpr size_t kEventBytes = ::kEventBytes;
 // Positions inside a song are 16-bit in the player.
 constexpr size_t kLargestImage = 65535;
 
-// `count` bits of `value` from bit `first` on.
-constexpr unsigned bits(unsigned value, unsigned first, unsigned count) {
-    return (value >> first) & ((1u << count) - 1);
-}
-
 // One event as the player decodes it. note 0 = none, 1..12 = C to B;
 // instrument 0 = none.
 struct Event {
