@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Arpeggio, PlaysOnTopOfTheSlideOfTheNote) {
     SongRig rig(channelZero({play(10, 4, 1, 1, 5), effect(0, 37)}));
     const auto rows = playRows(rig, 2);
-    EXPECT_EQ(rig.voice(0).slide, 30);
+    EXPECT_EQ(int16_t{rig.voice(0).slide}, 30);
     EXPECT_EQ(pitchesSent(rows[1].later, 0), (std::vector<int>{1641, 1751, 1840, 1641, 1751}));
 }
 
@@ -135,7 +135,7 @@ TEST_P(Slide, StepsOnEveryTickAndHoldsThePitchInTheSpace) {
     // The slide's own write comes before the note starts.
     EXPECT_EQ(pitchesSent(rows[0].rowTick, 0), c.rowTickPitches);
     EXPECT_EQ(pitchesSent(rows[0].later, 0), c.laterPitches);
-    EXPECT_EQ(rig.voice(0).slide, c.slideAfterRow);
+    EXPECT_EQ(int16_t{rig.voice(0).slide}, c.slideAfterRow);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,7 +154,7 @@ TEST(Slide, ANewNoteStartsWithoutTheSlideOfTheLastOne) {
     SongRig rig(channelZero({play(10, 4, 1, 1, 5), play(10, 4, 1, 1, 5)}));
     const auto rows = playRows(rig, 2);
     EXPECT_EQ(pitchesSent(rows[1].rowTick, 0), (std::vector<int>{1616, 1611}));
-    EXPECT_EQ(rig.voice(0).slide, 30);
+    EXPECT_EQ(int16_t{rig.voice(0).slide}, 30);
 }
 
 TEST(Slide, UpAfterHittingTheBottomSendsTheStepItself) {

@@ -339,7 +339,7 @@ TEST(RowTick, AToneportamentoNoteNeitherStartsNorChangesTheNote) {
     EXPECT_EQ(pitchesSent(rowTick, 0), std::vector<int>{pitch(9, 4) + 25});
     EXPECT_EQ(rig.voice(0).note, 9);
     EXPECT_EQ(rig.voice(0).octave, 4);
-    EXPECT_EQ(rig.voice(0).slide, 25);
+    EXPECT_EQ(int16_t{rig.voice(0).slide}, 25);
 }
 
 TEST(RowTick, AnInstrumentWithoutANoteRestoresFullVolumeWithoutStartingANote) {
