@@ -143,6 +143,7 @@ class Refusals(Case):
         (["--name", "NIGHT?FALL"], "character 6, '?', is not in the alphabet"),
         (["--name", "NACHTFÄLLE"], "character 7, 'Ä', is not in the alphabet"),
         (["--name", "NIGHT\tFALL"], "character 6, '\\t', is not in the alphabet"),
+        (["--name", "NIGHT\nFALL"], "character 6, '\\n', is not in the alphabet"),
         (["--name", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"], "is too long"),
         (["--tagline", "presents"], "--tagline 'presents': character 1, 'p'"),
         (["--tagline", "PRESENTS " * 4], "--tagline 'PRESENTS PRESENTS"),

@@ -8,7 +8,8 @@ indexed with the intro's whole 256-entry palette; DIR defaults to the
 project's assets/ folder. The logo shows NAME (default BROVEN) in big chrome
 letters and TEXT (default CRACKTRO, "" for none) under it; both take A-Z,
 0-9, space, '-', '.' and '!'. A name too wide for the band is drawn in
-narrower letters, and refused when even the narrowest are too wide. The
+narrower letters, and refused when even the narrowest are too wide (a name
+that starts with '-' is given as --name=-NAME). The
 drawing is fixed code: the same options always write the same pixels.
 assets/messages.txt is edited by hand, not here.
 
