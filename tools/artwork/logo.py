@@ -1,11 +1,14 @@
 """The logo picture: 320 x 110, top band rows 0-80, bottom band rows 81-109.
 
-Top band: "BROVEN" in chunky chrome capitals (a sky ramp down to a bright
-horizon, a sea-green ground ramp below it, diagonal glints, a bevelled rim lit
-from the upper left), a blue extrusion towards the lower right, a dark
-outline, a faint drop shadow, two sparkles and a thin starfield; under it the
-word CRACKTRO in small chrome letters between two fading rules. Row 0 is
-plain background, so the band's roll-up at exit leaves it dark.
+Top band: the group's name (BROVEN unless told) in chunky chrome capitals
+(a sky ramp down to a bright horizon, a sea-green ground ramp below it,
+diagonal glints, a bevelled rim lit from the upper left), a blue extrusion
+towards the lower right, a dark outline, a faint drop shadow, two sparkles
+and a thin starfield; under it the tagline (CRACKTRO unless told) in small
+chrome letters between two fading rules. A name too wide for the band at the
+letters' full size is drawn in the widest narrower cut that fits (see
+chrome_letters.py), down to the narrowest; beyond that it is refused. Row 0
+is plain background, so the band's roll-up at exit leaves it dark.
 
 Bottom band: a glowing horizon line over a checker floor running to a
 vanishing point, its far rows melting into haze. Rows 81 and 109 are plain
@@ -15,99 +18,77 @@ background.
 import math
 
 import palette as P
-from raster import Canvas, N4, build, chamfer_rect, polygon, rect, ring, shift
+import chrome_letters as L
+import tagline_letters as T
+from raster import Canvas, N4, ring, shift
 
 WIDTH, HEIGHT = 320, 110
 TOP_ROWS = 81  # rows 0-80; rows 81-109 are the bottom band
 BACKGROUND = 3
+NAME = "BROVEN"
+TAGLINE = "CRACKTRO"
 
-# The big letters: face height, stems, bars and corner cuts, in pixels.
-FACE_H = 46
-STEM = 12
-BAR = 10
-CUT = 7
-DEPTH = 6  # extrusion towards (+1, +1)
 FACE_TOP = 9
 HORIZON = 25  # face row where the chrome's sky meets its ground
 GLINT_PERIOD = 97  # diagonal light streaks over the sky half, every so many columns
 GLINT_OFFSETS = (40, 41, 44)
+# Columns kept clear at each side of the band: the outline, the drop shadow
+# and the sparkles reach a few past the letters, and nothing may touch the
+# screen's edge.
+MARGIN = 6
 
 
-def letter_b(w=44):
-    h, m = FACE_H, 23
-    return build([
-        ("+", chamfer_rect(0, 0, w - 2, m, tl=3, tr=CUT)),
-        ("+", chamfer_rect(0, m - 1, w, h, bl=3, tr=4, br=CUT)),
-        ("-", chamfer_rect(STEM, BAR, w - 2 - STEM, m - BAR // 2, tr=2, br=2)),
-        ("-", chamfer_rect(STEM, m + BAR // 2, w - STEM, h - BAR, tr=2, br=2)),
-    ])
+class Refusal(ValueError):
+    """A name or tagline the logo cannot show; the message says why."""
 
 
-def letter_r(w=44):
-    h, m = FACE_H, 23
-    return build([
-        ("+", chamfer_rect(0, 0, w, m + BAR // 2, tl=3, tr=CUT, br=CUT)),
-        ("+", chamfer_rect(0, 0, STEM, h, tl=3, bl=3)),
-        ("-", chamfer_rect(STEM, BAR, w - STEM, m - BAR // 2, tr=2, br=2)),
-        # The leg runs down at 45 degrees and kicks a little past the baseline.
-        ("+", polygon([(10, m + 2), (26, m + 2), (w, h - 2), (w, h + 2),
-                       (w - 12, h + 2), (10 + 2, m + 4)])),
-    ])
+def _check_characters(option, text, alphabet, listing):
+    if not text.strip():
+        raise Refusal(f"{option} {text!r} has no character to draw")
+    for i, ch in enumerate(text, start=1):
+        if ch not in alphabet:
+            raise Refusal(f"{option} {text!r}: character {i}, {ch!r}, is not in the alphabet "
+                          f"({listing})")
 
 
-def letter_o(w=44):
-    h = FACE_H
-    return build([
-        ("+", chamfer_rect(0, 0, w, h, CUT, CUT, CUT, CUT)),
-        ("-", chamfer_rect(STEM, BAR, w - STEM, h - BAR, 3, 3, 3, 3)),
-    ])
+def _longest_fitting(text, fits):
+    """How many of text's first characters fit, by the test `fits`."""
+    n = 0
+    while n < len(text) and fits(text[:n + 1]):
+        n += 1
+    return n
 
 
-def letter_v(w=44):
-    h = FACE_H
-    mid = w // 2
-    return build([
-        ("+", polygon([(0, 3), (3, 0), (w - 3, 0), (w, 3), (w, 30),
-                       (mid + 6, h), (mid - 6, h), (0, 30)])),
-        ("-", polygon([(STEM, 0), (w - STEM, 0), (w - STEM, 26), (mid, 36), (STEM, 26)])),
-    ])
+def name_width(name, cut):
+    """Columns the name takes in a cut: faces, gaps and the extrusion."""
+    return (sum(L.width(ch, cut) for ch in name) + cut.gap * (len(name) - 1) + cut.depth)
 
 
-def letter_e(w=38):
-    h, m = FACE_H, 23
-    return build([
-        ("+", chamfer_rect(0, 0, w, h, 3, 3, 3, 3)),
-        ("-", rect(STEM, BAR, w, m - BAR // 2)),
-        ("-", rect(STEM, m + BAR // 2, w, h - BAR)),
-        ("-", rect(w - 7, m - BAR // 2, w, m + BAR // 2)),
-    ])
+def choose_cut(name):
+    """The widest cut in which the name fits the band. A name too long even
+    in the narrowest cut is refused, with how many of its characters fit."""
+    _check_characters("--name", name, L.GLYPHS, L.ALPHABET_TEXT)
+    room = WIDTH - 2 * MARGIN
+    for unit in range(L.REGULAR.unit, L.NARROWEST_UNIT - 1, -1):
+        cut = L.cut_for(unit)
+        if name_width(name, cut) <= room:
+            return cut
+    narrowest = L.cut_for(L.NARROWEST_UNIT)
+    n = _longest_fitting(name, lambda t: name_width(t, narrowest) <= room)
+    raise Refusal(f"--name {name!r} is too long: {name_width(name, narrowest)} columns in the "
+                  f"narrowest letters, the band has {room}; its first {n} characters fit")
 
 
-def letter_n(w=44):
-    h = FACE_H
-    return build([
-        ("+", chamfer_rect(0, 0, w, h, 3, 3, 3, 3)),
-        ("-", polygon([(STEM, 0), (w - STEM, 0), (w - STEM, 40)])),
-        ("-", polygon([(STEM, 22), (STEM + 12, h), (STEM, h)])),
-    ])
-
-
-LETTERS = [letter_b, letter_r, letter_o, letter_v, letter_e, letter_n]
-GAP = 6
-
-
-def logo_face():
-    """The letters' face pixels and each pixel's face row."""
-    shapes = [make() for make in LETTERS]
-    widths = [max(x for x, _ in s) + 1 for s in shapes]
-    total = sum(widths) + GAP * (len(shapes) - 1) + DEPTH
-    x = (WIDTH - total) // 2
+def logo_face(name):
+    """The letters' face pixels with each pixel's face row, and the cut."""
+    cut = choose_cut(name)
+    x = (WIDTH - name_width(name, cut)) // 2
     face = {}
-    for shape, w in zip(shapes, widths):
-        for px, py in shape:
+    for ch in name:
+        for px, py in L.glyph(ch, cut):
             face[(x + px, FACE_TOP + py)] = py
-        x += w + GAP
-    return face
+        x += L.width(ch, cut) + cut.gap
+    return face, cut
 
 
 def rim_distance(face, p):
@@ -138,7 +119,7 @@ def chrome_colour(face, p, row):
         if (p[0] + p[1]) % GLINT_PERIOD in GLINT_OFFSETS:  # light streaking across the sky
             step += 4
         return P.ramp(P.SKY, step)
-    t = (row - HORIZON) / (FACE_H + 2 - HORIZON)
+    t = (row - HORIZON) / (L.FACE_H + 2 - HORIZON)
     return P.ramp(P.GROUND, 1 + t * 13)
 
 
@@ -188,11 +169,11 @@ def starfield(canvas, rows):
         canvas.put(x, y, P.STARS[0] if kind < 6 else P.STARS[1] if kind < 9 else P.STARS[2])
 
 
-def draw_top(canvas):
-    face = logo_face()
+def draw_top(canvas, name, tagline):
+    face, cut = logo_face(name)
     solid = set(face)
     extrusion = {}
-    for d in range(1, DEPTH + 1):
+    for d in range(1, cut.depth + 1):
         for p in solid:
             q = (p[0] + d, p[1] + d)
             if q not in solid and q not in extrusion:
@@ -211,21 +192,14 @@ def draw_top(canvas):
         canvas.put(*p, chrome_colour(solid, p, row))
     xs = sorted({x for x, _ in face})
     sparkle(canvas, xs[0] + 4, FACE_TOP + 1, 4)
-    sparkle(canvas, xs[-1] - 3, FACE_TOP + FACE_H - 6, 3)
-    draw_tagline(canvas)
+    sparkle(canvas, xs[-1] - 3, FACE_TOP + L.FACE_H - 6, 3)
+    if tagline:
+        draw_tagline(canvas, tagline)
 
 
-TAGLINE = "CRACKTRO"
 TAGLINE_TOP = 69
-TAGLINE_GLYPHS = {
-    "C": [".###.", "##.##", "##...", "##...", "##...", "##.##", ".###."],
-    "R": ["####.", "##.##", "##.##", "####.", "##.##", "##.##", "##.##"],
-    "A": [".###.", "##.##", "##.##", "#####", "##.##", "##.##", "##.##"],
-    "K": ["##.##", "##.##", "####.", "###..", "####.", "##.##", "##.##"],
-    "T": ["######", "..##..", "..##..", "..##..", "..##..", "..##..", "..##.."],
-    "O": [".###.", "##.##", "##.##", "##.##", "##.##", "##.##", ".###."],
-}
-TAGLINE_TRACKING = 5  # columns between letters
+RULE_SPAN = 84  # the fading rules' length either side of the tagline
+RULE_GAP = (8, 7)  # columns between the rules and the tagline, left and right
 
 
 def tagline_row_colour(row):
@@ -234,29 +208,41 @@ def tagline_row_colour(row):
             P.ramp(P.TAG_LOW, 1), P.ramp(P.TAG_LOW, 3), P.ramp(P.TAG_LOW, 6)][row]
 
 
-def draw_tagline(canvas):
-    """The word CRACKTRO, letter-spaced, between two fading rules."""
-    widths = [len(TAGLINE_GLYPHS[ch][0]) for ch in TAGLINE]
-    total = sum(widths) + TAGLINE_TRACKING * (len(TAGLINE) - 1)
+def check_tagline(tagline):
+    """Refuses a tagline the band cannot show; an empty one is no tagline."""
+    if tagline == "":
+        return
+    _check_characters("--tagline", tagline, T.GLYPHS, T.ALPHABET_TEXT)
+    room = WIDTH - 2 * MARGIN
+    if T.text_width(tagline) > room:
+        n = _longest_fitting(tagline, lambda t: T.text_width(t) <= room)
+        raise Refusal(f"--tagline {tagline!r} is too long: {T.text_width(tagline)} columns, the "
+                      f"band has {room}; its first {n} characters fit")
+
+
+def draw_tagline(canvas, tagline):
+    """The tagline, letter-spaced, between two fading rules; the rules
+    shorten where a long tagline leaves them less room."""
+    total = T.text_width(tagline)
     x0 = (WIDTH - total) // 2
     pixels = {}
     x = x0
-    for ch, w in zip(TAGLINE, widths):
-        for row, bits in enumerate(TAGLINE_GLYPHS[ch]):
+    for ch in tagline:
+        for row, bits in enumerate(T.GLYPHS[ch]):
             for col, bit in enumerate(bits):
                 if bit == "#":
                     pixels[(x + col, TAGLINE_TOP + row)] = tagline_row_colour(row)
-        x += w + TAGLINE_TRACKING
+        x += len(T.GLYPHS[ch][0]) + T.TRACKING
     for p in ring(set(pixels)):
         canvas.put(*p, P.ramp(P.TAG_DARK, 0))
     for p, c in pixels.items():
         canvas.put(*p, c)
     mid = TAGLINE_TOP + 3
-    span = 84
+    span = max(0, min(RULE_SPAN, x0 - RULE_GAP[0] - MARGIN // 2))
     for k in range(span):
         c = P.ramp(P.GLOW, 12 - k * 12 / span)
-        canvas.put(x0 - 8 - k, mid, c)
-        canvas.put(x0 + total + 7 + k, mid, c)
+        canvas.put(x0 - RULE_GAP[0] - k, mid, c)
+        canvas.put(x0 + total + RULE_GAP[1] + k, mid, c)
 
 
 HORIZON_ROW = 83  # the floor's vanishing line, in picture rows
@@ -296,8 +282,12 @@ def draw_bottom(canvas):
             canvas.put(x, y, floor_colour(x, y))
 
 
-def draw_logo():
+def draw_logo(name=NAME, tagline=TAGLINE):
+    """The logo for a group name and its tagline ("" for none); a Refusal
+    when either cannot be drawn, before anything is drawn."""
+    choose_cut(name)
+    check_tagline(tagline)
     canvas = Canvas(WIDTH, HEIGHT, BACKGROUND)
-    draw_top(canvas)
+    draw_top(canvas, name, tagline)
     draw_bottom(canvas)
     return canvas
