@@ -7,7 +7,7 @@ set -euo pipefail
 build=(cmake make g++ pkg-config libsdl2-dev libpng-dev libsamplerate0-dev
        libgtest-dev libgmock-dev googletest libbenchmark-dev ffmpeg)
 test=("${build[@]}" clang libclang-rt-14-dev dosbox xvfb xdotool x11-apps imagemagick
-      sox python3)
+      sox python3 python3-numpy xz-utils)
 
 case "${1:-build}" in
   build) wanted=("${build[@]}") ;;

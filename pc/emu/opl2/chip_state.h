@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include <utility>
+#include <vector>
 
 #include "pc/emu/opl2/envelope.h"
 #include "pc/emu/opl2/lfo.h"
@@ -21,6 +22,21 @@ constexpr int kFirstRhythmChannel = 7;  // channel 6, the bass drum, plays as us
 constexpr int kCounterZeros = 33;       // 0..32 trailing zero bits of the counter
 constexpr uint32_t kMaxBlockSamples = kTremoloStepSamples;
 constexpr int kBlockOutputs = kMaxBlockSamples + 2;
+// The envelope counter: 18 bits, one count every two samples, whose carry out
+// of the top comes round into the bottom bit. Against a plain count of
+// samples its step grid gains two samples at every wrap.
+constexpr uint32_t kEnvelopeWrapSamples = (1u << 19) - 2;
+constexpr uint32_t kEnvelopeWrapGain = 2;
+
+// A register write that the chip takes a sample after it is made, or a
+// channel's note that one of its slots takes late.
+struct LateWrite {
+    enum class Kind : uint8_t { reg, bassDrumKey, note };
+    Kind kind;
+    uint8_t reg;    // reg: the register; note: the slot
+    uint8_t value;  // reg: the value; bassDrumKey: 0 or 1
+    Note note;
+};
 
 struct Chip::Impl {
     Operator ops[kOperators];
@@ -32,14 +48,21 @@ struct Chip::Impl {
     bool tremoloDeep = false;
     bool vibratoDeep = false;
     bool rhythm = false;
+    bool bassDrumKey = false;
     Lfo lfo;
     Noise noise;
     Timers timers;
+    // The envelope counter of the next sample (see kEnvelopeWrapSamples), and
+    // the samples until it next wraps.
     uint32_t envelopeCounter = 0;
+    uint32_t samplesToEnvelopeWrap = kEnvelopeWrapSamples;
     // For each count of trailing zero bits of the envelope counter, the slots
     // (one bit each) whose envelope may step at such a sample.
     uint32_t envelopeDue[kCounterZeros] = {};
     const int16_t* outputTable = tables().output;
+    // Something is due after the next sample: late writes or phase restarts.
+    bool settling = false;
+    std::vector<LateWrite> lateWrites;
 
     Impl() {
         for (int slot = 0; slot < kOperators; ++slot) refreshSlot(slot);
@@ -71,38 +94,47 @@ struct Chip::Impl {
     // Everything a slot derives, after a register or key change.
     void refreshSlot(int slot) {
         Operator& op = ops[slot];
-        const Channel& channel = channels[channelOfSlot(slot)];
-        refreshOperator(op, channel, noteSelect);
-        refreshPhaseStep(op, channel, lfo.vibratoOffset(channel.fNumber, vibratoDeep));
+        refreshOperator(op, noteSelect);
+        refreshPhaseStep(op, lfo.vibratoOffset(op.note.fNumber, vibratoDeep));
         envelopeMoved(slot);
-    }
-
-    void refreshChannel(int channel) {
-        refreshSlot(modulatorSlot(channel));
-        refreshSlot(carrierSlot(channel));
     }
 
     void rekey(int slot) {
-        updateKey(ops[slot]);
+        updateKey(ops[slot], envelopeCounter);
+        if (ops[slot].restartPhase) settling = true;
         envelopeMoved(slot);
     }
 
-    // The LFOs have stepped: the slots that follow them.
+    // The slot takes a note: its frequency and its channel's key.
+    void takeNote(int slot, const Note& note) {
+        ops[slot].note = note;
+        ops[slot].keyedByChannel = note.keyOn;
+        refreshSlot(slot);
+        rekey(slot);
+    }
+
+    // The LFOs have stepped: the slots that follow them. The vibrato's new
+    // deviation already moved the phase from the block's last sample on.
     void refreshLfoSlots(bool tremoloChanged, bool vibratoChanged) {
         if (!tremoloChanged && !vibratoChanged) return;
         for (int slot = 0; slot < kOperators; ++slot) {
             Operator& op = ops[slot];
             if (tremoloChanged && op.tremolo) refreshAttenuation(op, tremoloUnits(), outputTable);
             if (vibratoChanged && op.vibrato) {
-                const Channel& channel = channels[channelOfSlot(slot)];
-                refreshPhaseStep(op, channel, lfo.vibratoOffset(channel.fNumber, vibratoDeep));
+                const uint32_t before = op.phaseStep;
+                refreshPhaseStep(op, lfo.vibratoOffset(op.note.fNumber, vibratoDeep));
+                op.phase += op.phaseStep - before;
             }
         }
     }
 
     void write(uint8_t reg, uint8_t value);
+    void writeNow(uint8_t reg, uint8_t value);
     void writeOperator(uint8_t reg, uint8_t value);
     void writeRhythm(uint8_t value);
+    void writeChannelNote(int channel, uint8_t reg, uint8_t value);
+    void keyBassDrum(bool keyed);
+    void settle();
     void keyCsm(bool keyed);
     void render(int16_t* out, size_t samples);
     template <bool kRhythm>
@@ -110,22 +142,25 @@ struct Chip::Impl {
 
     // One sample of a channel's modulator, modulated by its own last two
     // outputs (the feedback). `outputs` points at this sample's place in the
-    // channel's outputs, after those of the two samples before.
+    // channel's outputs, after those of the two samples before. An additive
+    // channel's modulator is heard in `sum`.
     template <int kIndex>
-    void modulatorSample(int32_t* outputs) {
+    void modulatorSample(int32_t* outputs, int32_t& sum) {
         const Channel& channel = channels[kIndex];
         Operator& modulator = ops[modulatorSlot(kIndex)];
         const int feedback =
             ((outputs[-1] + outputs[-2]) * channel.feedbackFactor) >> kFeedbackFactorShift;
-        *outputs = slotOutput(modulator, feedback);
+        const int value = slotOutput(modulator, feedback);
+        *outputs = value;
+        if (channel.additive && modulator.heard) sum += value;
         advancePhase(modulator);
     }
 
     // One sample of the modulators of channels kIndex..., each at a fixed
     // place; `outputs` holds kBlockOutputs outputs a channel.
     template <int... kIndex>
-    void modulatorsSample(int32_t* outputs, std::integer_sequence<int, kIndex...>) {
-        (modulatorSample<kIndex>(outputs + kIndex * kBlockOutputs), ...);
+    void modulatorsSample(int32_t* outputs, int32_t& sum, std::integer_sequence<int, kIndex...>) {
+        (modulatorSample<kIndex>(outputs + kIndex * kBlockOutputs, sum), ...);
     }
 
     // A channel's carrier over a block (see render.cpp).
@@ -140,9 +175,11 @@ struct Chip::Impl {
         const unsigned hiHatPhase = wavePhaseOf(hiHat);
         const unsigned ring = ringBit(hiHatPhase, wavePhaseOf(cymbal));
         const unsigned noiseBit = noise.bit();
-        const int sum = waveOutput(hiHat, hiHatWavePhase(ring, noiseBit)) + slotOutput(tomTom, 0) +
-                        waveOutput(snare, snareDrumWavePhase(hiHatPhase, noiseBit)) +
-                        waveOutput(cymbal, topCymbalWavePhase(ring));
+        int sum = 0;
+        if (hiHat.heard) sum += waveOutput(hiHat, hiHatWavePhase(ring, noiseBit));
+        if (tomTom.heard) sum += slotOutput(tomTom, 0);
+        if (snare.heard) sum += waveOutput(snare, snareDrumWavePhase(hiHatPhase, noiseBit));
+        if (cymbal.heard) sum += waveOutput(cymbal, topCymbalWavePhase(ring));
         advancePhase(hiHat);
         advancePhase(tomTom);
         advancePhase(snare);

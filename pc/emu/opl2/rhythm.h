@@ -49,7 +49,7 @@ constexpr unsigned hiHatWavePhase(unsigned ring, unsigned noise) {
 
 // The top cymbal's wave phase: the ring bit's half, at its loudest point.
 constexpr unsigned topCymbalWavePhase(unsigned ring) {
-    return (ring << 9) | 0x80;
+    return (ring << 9) | 0x100;
 }
 
 // The snare drum's wave phase: the hi-hat's phase bit 8 picks the half, the
