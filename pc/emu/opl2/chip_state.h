@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include <bit>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,13 @@ constexpr int kBlockOutputs = kMaxBlockSamples + 2;
 // samples its step grid gains two samples at every wrap.
 constexpr uint32_t kEnvelopeWrapSamples = (1u << 19) - 2;
 constexpr uint32_t kEnvelopeWrapGain = 2;
+// The die computes channels 6-8 in the pass of the sample before and outputs
+// their carriers a sample later, so the global moves (the envelope counter's
+// steps, the LFOs' steps) reach those carriers, and the modulators that feed
+// them, a sample after the other slots. (A modulator heard by itself, in
+// additive mode or as the hi-hat or tom-tom, is heard from its own pass.)
+constexpr uint32_t kAllSlots = (1u << kOperators) - 1;
+constexpr uint32_t kAlwaysLateSlots = 0b111u << 15;
 
 // A register write that the chip takes a sample after it is made, or a
 // channel's note that one of its slots takes late.
@@ -50,6 +58,12 @@ struct Chip::Impl {
     bool rhythm = false;
     bool bassDrumKey = false;
     Lfo lfo;
+    // The LFO as the late slots see it (a sample behind), and whether they
+    // still have to take its last step after the next sample.
+    uint32_t lateSlots = kAlwaysLateSlots | 0b111u << 12;
+    uint16_t lateTremoloStep = 0;
+    uint8_t lateVibratoPhase = 0;
+    bool lateLfoDue = false;
     Noise noise;
     Timers timers;
     // The envelope counter of the next sample (see kEnvelopeWrapSamples), and
@@ -68,7 +82,26 @@ struct Chip::Impl {
         for (int slot = 0; slot < kOperators; ++slot) refreshSlot(slot);
     }
 
-    int tremoloUnits() const { return lfo.tremoloUnits(tremoloDeep); }
+    bool isLateSlot(int slot) const { return (lateSlots >> slot) & 1; }
+    // After a change of rhythm mode or of a connection of channels 6-8.
+    void refreshLateSlots() {
+        lateSlots = kAlwaysLateSlots;
+        for (int channel = 6; channel < kChannels; ++channel) {
+            const bool feedsCarrier = rhythm ? channel == 6 : !channels[channel].additive;
+            if (feedsCarrier) lateSlots |= 1u << modulatorSlot(channel);
+        }
+    }
+    int tremoloUnitsOf(int slot) const {
+        return Lfo::tremoloUnitsAt(isLateSlot(slot) ? lateTremoloStep : lfo.tremoloStep,
+                                   tremoloDeep);
+    }
+    int vibratoOffsetOf(int slot) const {
+        return Lfo::vibratoOffsetAt(isLateSlot(slot) ? lateVibratoPhase : lfo.vibratoPhase(),
+                                    ops[slot].note.fNumber, vibratoDeep);
+    }
+    uint32_t envelopeCounterOf(int slot) const {
+        return envelopeCounter - (isLateSlot(slot) ? 1 : 0);
+    }
 
     // Files the slot under the samples where its envelope may step.
     void fileEnvelope(int slot) {
@@ -87,7 +120,7 @@ struct Chip::Impl {
 
     // What the sample loop keeps of a slot, after its envelope moved.
     void envelopeMoved(int slot) {
-        refreshAttenuation(ops[slot], tremoloUnits(), outputTable);
+        refreshAttenuation(ops[slot], tremoloUnitsOf(slot), outputTable);
         fileEnvelope(slot);
     }
 
@@ -95,12 +128,12 @@ struct Chip::Impl {
     void refreshSlot(int slot) {
         Operator& op = ops[slot];
         refreshOperator(op, noteSelect);
-        refreshPhaseStep(op, lfo.vibratoOffset(op.note.fNumber, vibratoDeep));
+        refreshPhaseStep(op, vibratoOffsetOf(slot));
         envelopeMoved(slot);
     }
 
     void rekey(int slot) {
-        updateKey(ops[slot], envelopeCounter);
+        updateKey(ops[slot], envelopeCounterOf(slot));
         if (ops[slot].restartPhase) settling = true;
         envelopeMoved(slot);
     }
@@ -113,19 +146,32 @@ struct Chip::Impl {
         rekey(slot);
     }
 
-    // The LFOs have stepped: the slots that follow them. The vibrato's new
-    // deviation already moved the phase from the block's last sample on.
-    void refreshLfoSlots(bool tremoloChanged, bool vibratoChanged) {
+    // The LFOs have stepped: the slots of `slots` (one bit each) that follow
+    // them. The vibrato's new deviation already moved the phase from the
+    // block's last sample on.
+    void refreshLfoSlots(uint32_t slots, bool tremoloChanged, bool vibratoChanged) {
         if (!tremoloChanged && !vibratoChanged) return;
-        for (int slot = 0; slot < kOperators; ++slot) {
+        for (; slots; slots &= slots - 1) {
+            const int slot = std::countr_zero(slots);
             Operator& op = ops[slot];
-            if (tremoloChanged && op.tremolo) refreshAttenuation(op, tremoloUnits(), outputTable);
+            if (tremoloChanged && op.tremolo) {
+                refreshAttenuation(op, tremoloUnitsOf(slot), outputTable);
+            }
             if (vibratoChanged && op.vibrato) {
                 const uint32_t before = op.phaseStep;
-                refreshPhaseStep(op, lfo.vibratoOffset(op.note.fNumber, vibratoDeep));
+                refreshPhaseStep(op, vibratoOffsetOf(slot));
                 op.phase += op.phaseStep - before;
             }
         }
+    }
+
+    // Whether a late slot follows an LFO.
+    bool lateSlotsFollowLfo() const {
+        for (uint32_t slots = lateSlots; slots; slots &= slots - 1) {
+            const Operator& op = ops[std::countr_zero(slots)];
+            if (op.tremolo || op.vibrato) return true;
+        }
+        return false;
     }
 
     void write(uint8_t reg, uint8_t value);
@@ -135,6 +181,7 @@ struct Chip::Impl {
     void writeChannelNote(int channel, uint8_t reg, uint8_t value);
     void keyBassDrum(bool keyed);
     void settle();
+    void takeLateLfo();
     void keyCsm(bool keyed);
     void render(int16_t* out, size_t samples);
     template <bool kRhythm>

@@ -110,6 +110,7 @@ void Chip::Impl::writeRhythm(uint8_t value) {
     tremoloDeep = bits(value, 7, 1);
     vibratoDeep = bits(value, 6, 1);
     rhythm = bits(value, 5, 1);
+    refreshLateSlots();
     const auto drumKey = [&](int bit) { return rhythm && bits(value, bit, 1); };
     ops[kSnareDrumSlot].keyedByRhythm = drumKey(3);
     ops[kTomTomSlot].keyedByRhythm = drumKey(2);
@@ -207,6 +208,7 @@ void Chip::Impl::writeNow(uint8_t reg, uint8_t value) {
             channels[index].feedback = static_cast<uint8_t>(bits(value, 1, 3));
             channels[index].additive = bits(value, 0, 1);
             refreshFeedbackFactor(channels[index]);
+            refreshLateSlots();
             break;
         }
         default:

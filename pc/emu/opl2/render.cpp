@@ -75,7 +75,7 @@ void Chip::Impl::carrierPass(int channel, uint32_t samples, const int32_t* modul
     const bool additive = channels[channel].additive;
     // In rhythm mode the bass drum is heard at twice the level.
     const bool louder = rhythm && channel == 6;
-    const uint32_t firstCounter = envelopeCounter;
+    const uint32_t firstCounter = envelopeCounterOf(slot);
     uint32_t from = 0;
     for (;;) {
         const uint32_t tick = nextEnvelopeTick(carrier.envelopeShift, firstCounter, from, samples);
@@ -113,6 +113,8 @@ void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
         }
         return slots;
     }();
+    const uint32_t firstPassEarly = firstPassSlots & ~lateSlots;
+    const uint32_t firstPassLate = firstPassSlots & lateSlots;
     // Per channel: the modulator's outputs of the two samples before the
     // block, then one a sample.
     int32_t modulatorOutputs[kChannels * kBlockOutputs];
@@ -130,11 +132,12 @@ void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
             noise.step();
         }
         const uint32_t counter = envelopeCounter + i;
-        uint32_t due = envelopeDue[counter ? std::countr_zero(counter) : 32] & firstPassSlots;
+        uint32_t due = (envelopeDue[std::countr_zero(counter)] & firstPassEarly) |
+                       (envelopeDue[std::countr_zero(counter - 1)] & firstPassLate);
         while (due) {
             const int slot = std::countr_zero(due);
             due &= due - 1;
-            tickEnvelope(ops[slot], counter);
+            tickEnvelope(ops[slot], counter - (isLateSlot(slot) ? 1 : 0));
             envelopeMoved(slot);
         }
     }
@@ -156,7 +159,7 @@ void Chip::Impl::render(int16_t* out, size_t samples) {
         uint32_t block = lfo.samplesToNextStep();
         if (block > samples) block = uint32_t(samples);
         if (block > samplesToEnvelopeWrap) block = samplesToEnvelopeWrap;
-        if (csmKeyed || settling) {
+        if (csmKeyed || settling || lateLfoDue) {
             block = 1;
         } else if (csm) {
             const uint32_t toOverflow = timers.samplesToTimer1Overflow();
@@ -176,14 +179,35 @@ void Chip::Impl::render(int16_t* out, size_t samples) {
             samplesToEnvelopeWrap = kEnvelopeWrapSamples;
         }
 
-        const int tremoloBefore = tremoloUnits();
+        if (lateLfoDue) {
+            // The sample after an LFO step: the late slots take it.
+            lateLfoDue = false;
+            takeLateLfo();
+        }
+        const uint16_t tremoloBefore = lfo.tremoloStep;
         const unsigned vibratoBefore = lfo.vibratoPhase();
         lfo.advance(block);
-        refreshLfoSlots(tremoloUnits() != tremoloBefore, lfo.vibratoPhase() != vibratoBefore);
+        const bool tremoloStepped = lfo.tremoloStep != tremoloBefore;
+        const bool vibratoStepped = lfo.vibratoPhase() != vibratoBefore;
+        refreshLfoSlots(kAllSlots & ~lateSlots, tremoloStepped, vibratoStepped);
+        if ((tremoloStepped || vibratoStepped) && lateSlotsFollowLfo()) {
+            lateLfoDue = true;
+        } else {
+            takeLateLfo();
+        }
         if (settling) settle();
         if (csmKeyed) keyCsm(false);
         if (timers.advance(block) && csm) keyCsm(true);
     }
+}
+
+// The late slots take the LFO's present step.
+void Chip::Impl::takeLateLfo() {
+    const bool tremoloStepped = lateTremoloStep != lfo.tremoloStep;
+    const bool vibratoStepped = lateVibratoPhase != lfo.vibratoPhase();
+    lateTremoloStep = lfo.tremoloStep;
+    lateVibratoPhase = uint8_t(lfo.vibratoPhase());
+    refreshLfoSlots(lateSlots, tremoloStepped, vibratoStepped);
 }
 
 // Register 08h's CSM bit: a timer-1 overflow keys every slot on for one sample
