@@ -39,10 +39,10 @@ constexpr uint32_t kAlwaysLateSlots = 0b111u << 15;
 // A register write that the chip takes a sample after it is made, or a
 // channel's note that one of its slots takes late.
 struct LateWrite {
-    enum class Kind : uint8_t { reg, bassDrumKey, note };
+    enum class Kind : uint8_t { reg, lateDrumKeys, note };
     Kind kind;
     uint8_t reg;    // reg: the register; note: the slot
-    uint8_t value;  // reg: the value; bassDrumKey: 0 or 1
+    uint8_t value;  // reg, lateDrumKeys: the value
     Note note;
 };
 
@@ -56,7 +56,6 @@ struct Chip::Impl {
     bool tremoloDeep = false;
     bool vibratoDeep = false;
     bool rhythm = false;
-    bool bassDrumKey = false;
     Lfo lfo;
     // The LFO as the late slots see it (a sample behind), and whether they
     // still have to take its last step after the next sample.
@@ -179,7 +178,7 @@ struct Chip::Impl {
     void writeOperator(uint8_t reg, uint8_t value);
     void writeRhythm(uint8_t value);
     void writeChannelNote(int channel, uint8_t reg, uint8_t value);
-    void keyBassDrum(bool keyed);
+    void keyLateDrums(uint8_t value);
     void settle();
     void takeLateLfo();
     void keyCsm(bool keyed);
@@ -221,11 +220,12 @@ struct Chip::Impl {
         Operator& cymbal = ops[kTopCymbalSlot];
         const unsigned hiHatPhase = wavePhaseOf(hiHat);
         const unsigned ring = ringBit(hiHatPhase, wavePhaseOf(cymbal));
-        const unsigned noiseBit = noise.bit();
         int sum = 0;
-        if (hiHat.heard) sum += waveOutput(hiHat, hiHatWavePhase(ring, noiseBit));
+        if (hiHat.heard) sum += waveOutput(hiHat, hiHatWavePhase(ring, noise.hiHatBit()));
         if (tomTom.heard) sum += slotOutput(tomTom, 0);
-        if (snare.heard) sum += waveOutput(snare, snareDrumWavePhase(hiHatPhase, noiseBit));
+        if (snare.heard) {
+            sum += waveOutput(snare, snareDrumWavePhase(hiHatPhase, noise.snareDrumBit()));
+        }
         if (cymbal.heard) sum += waveOutput(cymbal, topCymbalWavePhase(ring));
         advancePhase(hiHat);
         advancePhase(tomTom);

@@ -104,30 +104,34 @@ void Chip::Impl::writeOperator(uint8_t reg, uint8_t value) {
     refreshSlot(slot);
 }
 
-// Register BDh but the bass drum's key: the LFO depths, rhythm mode and the
-// other four drum keys.
+// Register BDh but the bass drum's and snare drum's keys: the LFO depths,
+// rhythm mode and the other three drum keys.
 void Chip::Impl::writeRhythm(uint8_t value) {
     tremoloDeep = bits(value, 7, 1);
     vibratoDeep = bits(value, 6, 1);
     rhythm = bits(value, 5, 1);
     refreshLateSlots();
     const auto drumKey = [&](int bit) { return rhythm && bits(value, bit, 1); };
-    ops[kSnareDrumSlot].keyedByRhythm = drumKey(3);
     ops[kTomTomSlot].keyedByRhythm = drumKey(2);
     ops[kTopCymbalSlot].keyedByRhythm = drumKey(1);
     ops[kHiHatSlot].keyedByRhythm = drumKey(0);
     // The depths reach every slot's attenuation and phase step.
     for (int slot = 0; slot < kOperators; ++slot) refreshSlot(slot);
-    for (int slot : {kHiHatSlot, kTomTomSlot, kSnareDrumSlot, kTopCymbalSlot}) rekey(slot);
-    if (!rhythm) keyBassDrum(false);
+    for (int slot : {kHiHatSlot, kTomTomSlot, kTopCymbalSlot}) rekey(slot);
+    if (!rhythm) keyLateDrums(0);
 }
 
-void Chip::Impl::keyBassDrum(bool keyed) {
-    bassDrumKey = keyed;
+// The bass drum's and snare drum's keys (BDh bits 4 and 3), which the die
+// takes a sample after the other drums' (the snare's worked out from its
+// fixture: its key-on sample is silent one sample later).
+void Chip::Impl::keyLateDrums(uint8_t value) {
+    const bool bassDrum = rhythm && bits(value, 4, 1);
     for (int slot : {kBassDrumModulatorSlot, kBassDrumCarrierSlot}) {
-        ops[slot].keyedByRhythm = rhythm && keyed;
+        ops[slot].keyedByRhythm = bassDrum;
         rekey(slot);
     }
+    ops[kSnareDrumSlot].keyedByRhythm = rhythm && bits(value, 3, 1);
+    rekey(kSnareDrumSlot);
 }
 
 // Registers A0h-A8h and B0h-B8h: the carrier takes the note at once, and so
@@ -152,7 +156,7 @@ void Chip::Impl::writeChannelNote(int index, uint8_t reg, uint8_t value) {
 }
 
 // A write as the chip takes it: the operator registers, C0h-C8h and the bass
-// drum's key a sample late, the rest at once.
+// and snare drum's keys a sample late, the rest at once.
 void Chip::Impl::write(uint8_t reg, uint8_t value) {
     // With waveform select off the chip does not take a waveform write at all;
     // the slot keeps the waveform it last accepted.
@@ -165,7 +169,7 @@ void Chip::Impl::write(uint8_t reg, uint8_t value) {
     if (reg == 0xBD) {
         writeRhythm(value);
         if (rhythm) {
-            lateWrites.push_back({LateWrite::Kind::bassDrumKey, reg, uint8_t(bits(value, 4, 1)), {}});
+            lateWrites.push_back({LateWrite::Kind::lateDrumKeys, reg, value, {}});
             settling = true;
         }
         return;
@@ -233,8 +237,8 @@ void Chip::Impl::settle() {
             case LateWrite::Kind::reg:
                 writeNow(late.reg, late.value);
                 break;
-            case LateWrite::Kind::bassDrumKey:
-                keyBassDrum(late.value);
+            case LateWrite::Kind::lateDrumKeys:
+                keyLateDrums(late.value);
                 break;
             case LateWrite::Kind::note:
                 takeNote(late.reg, late.note);
