@@ -135,7 +135,9 @@ void Chip::Impl::keyLateDrums(uint8_t value) {
 }
 
 // Registers A0h-A8h and B0h-B8h: the carrier takes the note at once, and so
-// does the modulator, but on channels 0-2 a sample later.
+// does the modulator, but on channels 0-2 a sample later. A write through an
+// alias (low nibble 9 and up) reaches the modulator at once too (the
+// alias_regs fixture: it comes closest to the die so).
 void Chip::Impl::writeChannelNote(int index, uint8_t reg, uint8_t value) {
     Note& note = channels[index].note;
     if (bits(reg, 4, 1) == 0) {
@@ -146,7 +148,8 @@ void Chip::Impl::writeChannelNote(int index, uint8_t reg, uint8_t value) {
         note.keyOn = bits(value, 5, 1);
     }
     takeNote(carrierSlot(index), note);
-    if (index < 3) {
+    const bool alias = bits(reg, 0, 4) >= kChannels;
+    if (index < 3 && !alias) {
         LateWrite late{LateWrite::Kind::note, uint8_t(modulatorSlot(index)), 0, note};
         lateWrites.push_back(late);
         settling = true;
