@@ -42,6 +42,11 @@ int currentRate(const Operator& op) {
 
 uint8_t envelopeShiftOf(const Operator& op) {
     const int rate = currentRate(op);
+    // An attack at 0 ends in the next sample, whatever its rate.
+    if (op.envelopePhase == EnvelopePhase::attack && op.envelope == 0 &&
+        op.hold != EnvelopeHold::keyOn) {
+        return 0;
+    }
     if (op.envelopePhase == EnvelopePhase::attack && rate >= kImmediateAttackRate) {
         return op.hold == EnvelopeHold::keyOn ? 0 : kEnvelopeNever;
     }
@@ -66,6 +71,7 @@ void tickEnvelope(Operator& op, uint32_t counter) {
     } else {
         switch (op.envelopePhase) {
             case EnvelopePhase::attack:
+                if (env == 0) break;
                 if (rate >= kImmediateAttackRate) return;  // frozen
                 env += (~env * stepAt(rate, counter)) >> 3;
                 break;
