@@ -43,10 +43,7 @@ int currentRate(const Operator& op) {
 uint8_t envelopeShiftOf(const Operator& op) {
     const int rate = currentRate(op);
     // An attack at 0 ends in the next sample, whatever its rate.
-    if (op.envelopePhase == EnvelopePhase::attack && op.envelope == 0 &&
-        op.hold != EnvelopeHold::keyOn) {
-        return 0;
-    }
+    if (op.envelopePhase == EnvelopePhase::attack && op.envelope == 0) return 0;
     if (op.envelopePhase == EnvelopePhase::attack && rate >= kImmediateAttackRate) {
         return op.hold == EnvelopeHold::keyOn ? 0 : kEnvelopeNever;
     }
