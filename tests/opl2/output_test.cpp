@@ -111,7 +111,8 @@ TEST(RegisterMap, WritesToMissingRegistersChangeNothing) {
                     chip.write(uint8_t(group + offset), 0xFF);
                 }
             }
-            for (int reg : {0xAC, 0xAD, 0xBC, 0xCC, 0xCD, 0xD0, 0xDF}) chip.write(uint8_t(reg), 0xFF);
+            for (int reg : {0xAC, 0xAD, 0xBC, 0xCC, 0xCD, 0xD0, 0xDF})
+                chip.write(uint8_t(reg), 0xFF);
         }
         return test::render(chip, 20000);
     };

@@ -20,7 +20,6 @@
 namespace opl2 {
 
 constexpr int kFirstRhythmChannel = 7;  // channel 6, the bass drum, plays as usual
-constexpr int kCounterZeros = 33;       // 0..32 trailing zero bits of the counter
 constexpr uint32_t kMaxBlockSamples = kTremoloStepSamples;
 constexpr int kBlockOutputs = kMaxBlockSamples + 2;
 // The envelope counter: 18 bits, one count every two samples, whose carry out

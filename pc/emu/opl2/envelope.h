@@ -27,9 +27,6 @@ namespace opl2 {
 
 constexpr int kImmediateAttackRate = 60;
 constexpr int kFirstFastRateHi = 12;  // rates 48..63 may step on every sample
-// The envelope shift of a slot whose envelope cannot move: more trailing zero
-// bits than the 32-bit counter has.
-constexpr uint8_t kEnvelopeNever = 33;
 
 // Which slots of eight step, below rate 48, for the four values of `lo`.
 constexpr uint8_t kSlotSteps[4][8] = {

@@ -18,6 +18,11 @@ constexpr int kSilentFrom = 504;           // outside the attack, this and more 
 constexpr int kAttenuationToLogShift = 3;  // attenuation x 8 in the log domain
 constexpr int kFeedbackShiftBase = 9;      // (out[n-1] + out[n-2]) >> (9 - FB)
 constexpr int kFeedbackFactorShift = 16;
+// The trailing zero bits of the 32-bit envelope counter: 0..32 (32 for 0).
+constexpr int kCounterZeros = 33;
+// The envelope shift of a slot whose envelope cannot move: more trailing zero
+// bits than the counter can have.
+constexpr uint8_t kEnvelopeNever = kCounterZeros;
 
 enum class EnvelopePhase : uint8_t { attack, decay, sustain, release };
 enum class EnvelopeHold : uint8_t { none, keyOn, skip };
@@ -32,7 +37,7 @@ struct Note {
 
 struct Channel {
     Note note;
-    uint8_t feedback = 0;  // 3 bits, 0 = none
+    uint8_t feedback = 0;   // 3 bits, 0 = none
     bool additive = false;  // connection bit: both slots heard
 
     // The feedback as a factor for the sample loop: (x * factor) >> 16 is
@@ -70,7 +75,7 @@ struct Operator {
     const int16_t* output = nullptr;
     uint16_t envelope = kEnvelopeSilent;
     EnvelopePhase envelopePhase = EnvelopePhase::release;
-    uint8_t envelopeShift = 33;  // see envelope.h (kEnvelopeNever): which samples may step it
+    uint8_t envelopeShift = kEnvelopeNever;  // which samples may step it: see envelope.h
     // What the envelope does at the counter value `holdCounter`: see envelope.h.
     EnvelopeHold hold = EnvelopeHold::none;
     uint32_t holdCounter = 0;

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
             const unsigned char bytes[2] = {uint8_t(v & 0xFF), uint8_t(uint16_t(v) >> 8)};
             std::fwrite(bytes, 1, 2, file);
         }
-        if (std::fclose(file) != 0) throw std::runtime_error(std::string("cannot write ") + argv[3]);
+        if (std::fclose(file) != 0)
+            throw std::runtime_error(std::string("cannot write ") + argv[3]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
         return 1;
