@@ -66,6 +66,7 @@ void tickEnvelope(Operator& op, uint32_t counter) {
         }
         env = 0;  // an immediate attack, in its key-on sample
     } else {
+        op.hold = EnvelopeHold::none;  // its sample passed without a step
         switch (op.envelopePhase) {
             case EnvelopePhase::attack:
                 if (env == 0) break;
