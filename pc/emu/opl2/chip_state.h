@@ -56,12 +56,15 @@ struct Chip::Impl {
     bool vibratoDeep = false;
     bool rhythm = false;
     Lfo lfo;
-    // The LFO as the late slots see it (a sample behind), and whether they
-    // still have to take its last step after the next sample.
+    // The slots that see the global moves a sample late (see kAlwaysLateSlots).
     uint32_t lateSlots = kAlwaysLateSlots | 0b111u << 12;
+    // The LFO as the late slots see it (a sample behind); whether they take
+    // its last step a sample into the next block, and what stepped then.
     uint16_t lateTremoloStep = 0;
     uint8_t lateVibratoPhase = 0;
-    bool lateLfoDue = false;
+    bool lateLfoStepping = false;
+    bool lateTremoloStepped = false;
+    bool lateVibratoStepped = false;
     Noise noise;
     Timers timers;
     // The envelope counter of the next sample (see kEnvelopeWrapSamples), and
@@ -179,7 +182,7 @@ struct Chip::Impl {
     void writeChannelNote(int channel, uint8_t reg, uint8_t value);
     void keyLateDrums(uint8_t value);
     void settle();
-    void takeLateLfo();
+    void takeLateLfo(uint32_t slots);
     void keyCsm(bool keyed);
     void render(int16_t* out, size_t samples);
     template <bool kRhythm>

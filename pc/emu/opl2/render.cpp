@@ -76,18 +76,25 @@ void Chip::Impl::carrierPass(int channel, uint32_t samples, const int32_t* modul
     // In rhythm mode the bass drum is heard at twice the level.
     const bool louder = rhythm && channel == 6;
     const uint32_t firstCounter = envelopeCounterOf(slot);
+    // A late carrier takes an LFO step a sample into the block.
+    bool lfoStep = lateLfoStepping && isLateSlot(slot);
     uint32_t from = 0;
     for (;;) {
         const uint32_t tick = nextEnvelopeTick(carrier.envelopeShift, firstCounter, from, samples);
-        const uint32_t to = tick == samples ? samples : tick + 1;
+        const uint32_t to = lfoStep ? 1 : tick == samples ? samples : tick + 1;
         if (louder) {
             carrierRun<1>(additive, carrier, modulatorOutputs, sum, from, to);
         } else {
             carrierRun<0>(additive, carrier, modulatorOutputs, sum, from, to);
         }
-        if (tick == samples) break;
-        tickEnvelope(carrier, firstCounter + tick);
-        envelopeMoved(slot);
+        if (tick + 1 == to) {
+            tickEnvelope(carrier, firstCounter + tick);
+            envelopeMoved(slot);
+        }
+        if (lfoStep) {
+            lfoStep = false;
+            refreshLfoSlots(1u << slot, lateTremoloStepped, lateVibratoStepped);
+        }
         from = to;
         if (from == samples) break;
     }
@@ -131,6 +138,9 @@ void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
             sum[i] += 2 * rhythmSample();
             noise.step();
         }
+        // The late slots take the LFO's last step from the block's second
+        // sample on: those of this pass here, the carriers in carrierPass.
+        if (i == 0 && lateLfoStepping) takeLateLfo(firstPassSlots);
         const uint32_t counter = envelopeCounter + i;
         uint32_t due = (envelopeDue[std::countr_zero(counter)] & firstPassEarly) |
                        (envelopeDue[std::countr_zero(counter - 1)] & firstPassLate);
@@ -159,7 +169,7 @@ void Chip::Impl::render(int16_t* out, size_t samples) {
         uint32_t block = lfo.samplesToNextStep();
         if (block > samples) block = uint32_t(samples);
         if (block > samplesToEnvelopeWrap) block = samplesToEnvelopeWrap;
-        if (csmKeyed || settling || lateLfoDue) {
+        if (csmKeyed || settling) {
             block = 1;
         } else if (csm) {
             const uint32_t toOverflow = timers.samplesToTimer1Overflow();
@@ -179,11 +189,7 @@ void Chip::Impl::render(int16_t* out, size_t samples) {
             samplesToEnvelopeWrap = kEnvelopeWrapSamples;
         }
 
-        if (lateLfoDue) {
-            // The sample after an LFO step: the late slots take it.
-            lateLfoDue = false;
-            takeLateLfo();
-        }
+        lateLfoStepping = false;
         const uint16_t tremoloBefore = lfo.tremoloStep;
         const unsigned vibratoBefore = lfo.vibratoPhase();
         lfo.advance(block);
@@ -191,9 +197,9 @@ void Chip::Impl::render(int16_t* out, size_t samples) {
         const bool vibratoStepped = lfo.vibratoPhase() != vibratoBefore;
         refreshLfoSlots(kAllSlots & ~lateSlots, tremoloStepped, vibratoStepped);
         if ((tremoloStepped || vibratoStepped) && lateSlotsFollowLfo()) {
-            lateLfoDue = true;
-        } else {
-            takeLateLfo();
+            lateLfoStepping = true;
+        } else if (tremoloStepped || vibratoStepped) {
+            takeLateLfo(kAllSlots);
         }
         if (settling) settle();
         if (csmKeyed) keyCsm(false);
@@ -201,13 +207,13 @@ void Chip::Impl::render(int16_t* out, size_t samples) {
     }
 }
 
-// The late slots take the LFO's present step.
-void Chip::Impl::takeLateLfo() {
-    const bool tremoloStepped = lateTremoloStep != lfo.tremoloStep;
-    const bool vibratoStepped = lateVibratoPhase != lfo.vibratoPhase();
+// The late slots take the LFO's present step; those of `slots` follow it now.
+void Chip::Impl::takeLateLfo(uint32_t slots) {
+    lateTremoloStepped = lateTremoloStep != lfo.tremoloStep;
+    lateVibratoStepped = lateVibratoPhase != lfo.vibratoPhase();
     lateTremoloStep = lfo.tremoloStep;
     lateVibratoPhase = uint8_t(lfo.vibratoPhase());
-    refreshLfoSlots(lateSlots, tremoloStepped, vibratoStepped);
+    refreshLfoSlots(lateSlots & slots, lateTremoloStepped, lateVibratoStepped);
 }
 
 // Register 08h's CSM bit: a timer-1 overflow keys every slot on for one sample
