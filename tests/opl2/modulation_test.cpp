@@ -1,5 +1,5 @@
 // Frequency modulation inside a channel: the connection bit, feedback, and the
-// OPL2's modulator path being one sample late.
+// modulator reaching the carrier in the same sample.
 #include <gtest/gtest.h>
 
 #include <cmath>

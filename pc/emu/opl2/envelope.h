@@ -13,7 +13,8 @@
 // A step taken at counter c is heard from the next sample: a sample's
 // attenuation is the one before its own step. No step is taken in the sample
 // of a key-on or key-off (EnvelopeHold); an attack that reaches 0 stays attack
-// one more sample. An attack rate of 60 or more sets the attenuation to 0,
+// one more sample, and an attack at 0 (a note retriggered at full level) ends
+// in the next sample whatever its rate. An attack rate of 60 or more sets the attenuation to 0,
 // but only in the key-on sample; reached later in an attack, it freezes the
 // envelope. Outside the attack an attenuation of 504 or more is silence: it
 // is forced to 511 and the slot is not heard in the sum.

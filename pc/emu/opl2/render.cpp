@@ -7,7 +7,9 @@
 // and keyed-on phases restart). Each slot keeps its attenuation and phase step
 // for the block; an envelope is looked at only on the samples where its rate
 // can step. Within a block the modulators go first, sample by sample, then
-// each carrier over the whole block.
+// each carrier over the whole block. The slots of channels 6-8 that the die
+// computes a pass early see the envelope counter a sample behind, and take an
+// LFO step a sample into the block that starts with it.
 #include <bit>
 #include <utility>
 
