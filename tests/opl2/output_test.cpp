@@ -119,11 +119,10 @@ TEST(RegisterMap, WritesToMissingRegistersChangeNothing) {
     EXPECT_EQ(playScene(true), playScene(false));
 }
 
-// The register numbers the chip has, from its documented layout: 01h-04h,
-// 08h, five operator groups at the 18 slot offsets, three channel groups of
-// nine, and BDh; and, as the die decodes them, low nibbles 9, Ah, Bh, Eh and
-// Fh of each channel group as aliases of channels 0, 1, 2, 0 and 1.
-TEST(RegisterMap, HasRegisterFollowsTheDiesDecode) {
+// The register numbers of the chip's documented layout: 01h-04h, 08h, five
+// operator groups at the 18 slot offsets, three channel groups of nine, and
+// BDh (the aliases beyond it are pinned by the alias_regs die fixture).
+TEST(RegisterMap, HasRegisterFollowsTheChipsLayout) {
     std::set<int> documented = {0x01, 0x02, 0x03, 0x04, 0x08, 0xBD};
     for (int group : {0x20, 0x40, 0x60, 0x80, 0xE0}) {
         for (int channel = 0; channel < 9; ++channel) {
@@ -133,9 +132,8 @@ TEST(RegisterMap, HasRegisterFollowsTheDiesDecode) {
     }
     for (int group : {0xA0, 0xB0, 0xC0}) {
         for (int channel = 0; channel < 9; ++channel) documented.insert(group + channel);
-        for (int alias : {0x9, 0xA, 0xB, 0xE, 0xF}) documented.insert(group + alias);
     }
-    ASSERT_EQ(documented.size(), 138u);
+    ASSERT_EQ(documented.size(), 123u);
     for (int reg = 0; reg < 256; ++reg) {
         EXPECT_EQ(opl2::hasRegister(uint8_t(reg)), documented.count(reg) == 1) << std::hex << reg;
     }

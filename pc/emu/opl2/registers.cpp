@@ -251,17 +251,13 @@ void Chip::Impl::settle() {
 }
 
 bool hasRegister(uint8_t reg) {
-    switch (reg & 0xF0) {
+    switch (reg & 0xE0) {
         case 0x00:
             return (reg >= 0x01 && reg <= 0x04) || reg == 0x08;
         case 0xA0:
-        case 0xB0:
-            return reg == 0xBD || channelOfRow(reg) >= 0;
+            return reg == 0xBD || bits(reg, 0, 4) < kChannels;
         case 0xC0:
-            return channelOfRow(reg) >= 0;
-        case 0xD0:
-        case 0x10:
-            return false;
+            return bits(reg, 0, 5) < kChannels;
         default:
             return kSlotAtOffset[bits(reg, 0, 5)] >= 0;
     }
