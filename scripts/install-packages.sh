@@ -7,7 +7,7 @@ set -euo pipefail
 build=(cmake make g++ pkg-config libsdl2-dev libpng-dev libsamplerate0-dev libcli11-dev
        libgtest-dev libgmock-dev googletest libbenchmark-dev ffmpeg)
 test=("${build[@]}" clang libclang-rt-14-dev clang-format dosbox xvfb xdotool x11-apps imagemagick
-      sox python3 python3-pil)
+      sox python3 python3-pil python3-numpy xz-utils)
 
 case "${1:-build}" in
   build) wanted=("${build[@]}") ;;

@@ -244,4 +244,27 @@ TEST(PercussiveEnvelope, FallsThroughTheSustainLevelWhileKeyed) {
     EXPECT_TRUE(std::equal(percussive.begin(), percussive.begin() + 3, sustained.begin()));
 }
 
+// A note retriggered while at full level starts an attack at level 0. On the
+// die such an attack ends in the next sample whatever its rate: with the
+// slowest attack rate (no step for 2048 samples) the decay still starts at
+// once. (Retriggered after a key-off of one sample: the key-off sample takes
+// no release step, so the level is still 0.)
+TEST(AttackAtZero, EndsInTheNextSampleWhateverItsRate) {
+    opl2::Chip chip = test::playerReadyChip();
+    const test::Voice voice = test::crestVoice();  // AR 15, SL 0: held at full
+    test::program(chip, 0, voice);
+    test::keyOn(chip, 0, voice);
+    test::render(chip, 3000);
+    ASSERT_EQ(test::windowPeaks(test::render(chip, kWindow), kWindow)[0], fullCrest());
+    const uint8_t carrier = test::kSlotOffset[0] + 3;
+    chip.write(0x60 + carrier, 0x1A);  // AR 1, DR 10
+    chip.write(0x80 + carrier, 0xF0);  // SL 15: decay all the way
+    test::render(chip, 2);
+    test::keyOff(chip, 0, voice);
+    test::render(chip, 1);
+    test::keyOn(chip, 0, voice);
+    const auto peaks = test::windowPeaks(test::render(chip, 256), kWindow);
+    EXPECT_LT(peaks.back(), fullCrest() / 2);
+}
+
 }  // namespace

@@ -30,11 +30,12 @@ std::ostream& operator<<(std::ostream& os, const LfoCase& c) {
 }
 
 // The crest voice, keyed with the LFO depth bits of register BDh.
-std::vector<int16_t> playWithDepths(const test::Voice& voice, uint8_t depthBits, size_t samples) {
+std::vector<int16_t> playWithDepths(const test::Voice& voice, uint8_t depthBits, size_t samples,
+                                    int channel = 0) {
     opl2::Chip chip = test::playerReadyChip();
     chip.write(0xBD, depthBits);
-    test::program(chip, 0, voice);
-    test::keyOn(chip, 0, voice);
+    test::program(chip, channel, voice);
+    test::keyOn(chip, channel, voice);
     return test::render(chip, samples);
 }
 
@@ -103,5 +104,26 @@ TEST_P(Vibrato, SwingsThePitchByTheDepthAtTheRate) {
 INSTANTIATE_TEST_SUITE_P(Depths, Vibrato,
                          testing::Values(LfoCase{true, true, 14}, LfoCase{true, false, 7},
                                          LfoCase{false, true, 0}));
+
+// The die computes channels 6-8 a pass early and outputs them a sample late,
+// so they hear each tremolo step a sample after the other channels. With an
+// envelope that never steps after the attack, the same voice on channels 4
+// and 7 differs only in the first sample of each step that changes the level
+// (the LFOs step every 64 samples from reset; the rendering here starts a
+// sample after it).
+TEST(Tremolo, ReachesChannelsSixToEightASampleLate) {
+    test::Voice voice = test::crestVoice();
+    voice.carrier.tremolo = true;
+    const auto early = playWithDepths(voice, 0x80, 13440, 4);
+    const auto late = playWithDepths(voice, 0x80, 13440, 7);
+    ASSERT_EQ(early.size(), late.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < early.size(); ++i) {
+        if (early[i] == late[i]) continue;
+        ++differing;
+        EXPECT_EQ((i + 1) % 64, 0u) << "sample " << i;
+    }
+    EXPECT_GT(differing, 20u);
+}
 
 }  // namespace

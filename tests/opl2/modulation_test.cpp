@@ -1,5 +1,5 @@
 // Frequency modulation inside a channel: the connection bit, feedback, and the
-// OPL2's modulator path being one sample late.
+// modulator reaching the carrier in the same sample.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,25 +68,26 @@ TEST(Feedback, AddsHarmonicsToTheModulatorAsItRises) {
     EXPECT_GT(lastHarmonicDb, -20);
 }
 
-// The carrier hears the modulator's output of the previous sample. With
-// F-number 0 no phase moves, so each slot's output is constant, and a change
-// of the modulator's level shows in the carrier one sample after the
-// modulator has it.
-TEST(ModulatorPath, ReachesTheCarrierOneSampleLate) {
-    test::Voice voice;
-    voice.fNumber = 0;
-    voice.additive = false;
-    voice.modulator = test::Slot{.totalLevel = 63};
-    opl2::Chip chip = test::playerReadyChip();
-    test::program(chip, 0, voice);
-    test::keyOn(chip, 0, voice);
-    const int16_t unmodulated = test::render(chip, 100).back();
-    chip.write(0x40, 0);  // the modulator to full level
-    const auto after = test::render(chip, 100);
-    const int16_t modulated = after.back();
-    ASSERT_NE(modulated, unmodulated);
-    EXPECT_EQ(after[0], unmodulated);
-    EXPECT_EQ(after[1], modulated);
+// The carrier hears the modulator's output of the same sample. With F-number
+// 0 no phase moves, so each slot's output is constant. The modulator's level
+// (written as an operator register, taken a sample late) shows in the
+// additive sum and in the FM carrier in the same sample.
+TEST(ModulatorPath, ReachesTheCarrierInTheSameSample) {
+    for (bool additive : {true, false}) {
+        test::Voice voice;
+        voice.fNumber = 0;
+        voice.additive = additive;
+        voice.modulator = test::Slot{.totalLevel = 63};
+        opl2::Chip chip = test::playerReadyChip();
+        test::program(chip, 0, voice);
+        test::keyOn(chip, 0, voice);
+        const int16_t before = test::render(chip, 100).back();
+        chip.write(0x40, 0);  // the modulator to full level
+        const auto after = test::render(chip, 100);
+        ASSERT_NE(after.back(), before) << "additive " << additive;
+        EXPECT_EQ(after[0], before) << "additive " << additive;
+        EXPECT_EQ(after[1], after.back()) << "additive " << additive;
+    }
 }
 
 }  // namespace

@@ -16,10 +16,10 @@ TEST(Silence, FreshChipIsExactlyZero) {
     EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](int16_t v) { return v == 0; }));
 }
 
-// A released slot still runs its phase; in the negative half of its wave the
-// chip inverts the bits of a zero level, giving -1. Nine released FM channels
-// (carriers heard) give 0 down to -9, and -1s do occur.
-TEST(Silence, ReleasedNotesLeaveZerosAndMinusOnes) {
+// A slot in release at 504 or more is forced to 511 and adds nothing to the
+// sum (the die mutes it, rather than adding the -1 of an inverted zero level
+// in its negative half-waves): nine released FM channels leave exact zeros.
+TEST(Silence, ReleasedNotesAreExactlyZero) {
     opl2::Chip chip = test::playerReadyChip();
     for (int channel = 0; channel < 9; ++channel) {
         test::Voice voice;
@@ -28,14 +28,12 @@ TEST(Silence, ReleasedNotesLeaveZerosAndMinusOnes) {
         test::program(chip, channel, voice);
         test::keyOn(chip, channel, voice);
     }
-    test::render(chip, 5000);
+    const auto sounding = test::render(chip, 5000);
+    ASSERT_NE(*std::max_element(sounding.begin(), sounding.end()), 0);
     for (int channel = 0; channel < 9; ++channel) chip.write(0xB0 + channel, 0x10);
     test::render(chip, 5000);  // release rate 15: silent within 3 ms
     const auto samples = test::render(chip, 20000);
-    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
-    EXPECT_EQ(*high, 0);
-    EXPECT_GE(*low, -9);
-    EXPECT_LE(*low, -1);
+    EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](int16_t v) { return v == 0; }));
 }
 
 // The YM3014B takes a 10-bit mantissa (sign and 9 bits) and a 3-bit exponent:
@@ -90,8 +88,9 @@ TEST(Dac, ChannelSumIsClippedNotWrapped) {
 }
 
 // Registers the chip does not have: operator offsets 06h, 07h, 0Eh, 0Fh and
-// 16h-1Fh of each group, channels 9-15 of A0h-C8h (but BDh), and the unused
-// low registers. Writing them changes nothing.
+// 16h-1Fh of each group, low nibbles Ch and Dh of A0h-C8h (but BDh; the other
+// nibbles from 9 up are aliases), and the unused low registers. Writing them
+// changes nothing.
 TEST(RegisterMap, WritesToMissingRegistersChangeNothing) {
     const auto playScene = [](bool writeMissing) {
         opl2::Chip chip = test::playerReadyChip();
@@ -112,21 +111,17 @@ TEST(RegisterMap, WritesToMissingRegistersChangeNothing) {
                     chip.write(uint8_t(group + offset), 0xFF);
                 }
             }
-            for (int index = 9; index < 16; ++index) {
-                for (int group : {0xA0, 0xB0, 0xC0}) {
-                    if (group + index != 0xBD) chip.write(uint8_t(group + index), 0xFF);
-                }
-            }
-            for (int reg : {0xBE, 0xBF, 0xD0, 0xDF}) chip.write(uint8_t(reg), 0xFF);
+            for (int reg : {0xAC, 0xAD, 0xBC, 0xCC, 0xCD, 0xD0, 0xDF})
+                chip.write(uint8_t(reg), 0xFF);
         }
         return test::render(chip, 20000);
     };
     EXPECT_EQ(playScene(true), playScene(false));
 }
 
-// The register numbers the chip has, from its documented layout: 01h-04h,
-// 08h, five operator groups at the 18 slot offsets, three channel groups of
-// nine, and BDh.
+// The register numbers of the chip's documented layout: 01h-04h, 08h, five
+// operator groups at the 18 slot offsets, three channel groups of nine, and
+// BDh (the aliases beyond it are pinned by the alias_regs die fixture).
 TEST(RegisterMap, HasRegisterFollowsTheChipsLayout) {
     std::set<int> documented = {0x01, 0x02, 0x03, 0x04, 0x08, 0xBD};
     for (int group : {0x20, 0x40, 0x60, 0x80, 0xE0}) {

@@ -63,13 +63,16 @@ inline uint8_t blockRegister(const Voice& voice, bool keyOn) {
     return uint8_t((keyOn << 5) | (voice.block << 2) | (voice.fNumber >> 8));
 }
 
-// Writes the voice's slots, connection and frequency; the key stays off.
+// Writes the voice's slots, connection and frequency; the key stays off. The
+// chip takes operator and C0h-C8h writes a sample late, so one sample passes
+// (a player's writes are that far apart anyway).
 inline void program(opl2::Chip& chip, int channel, const Voice& voice) {
     writeSlot(chip, kSlotOffset[channel], voice.modulator);
     writeSlot(chip, kSlotOffset[channel] + 3, voice.carrier);
     chip.write(0xC0 + channel, uint8_t((voice.feedback << 1) | voice.additive));
     chip.write(0xA0 + channel, uint8_t(voice.fNumber & 0xFF));
     chip.write(0xB0 + channel, blockRegister(voice, false));
+    chip.render(nullptr, 1);
 }
 
 inline void keyOn(opl2::Chip& chip, int channel, const Voice& voice) {

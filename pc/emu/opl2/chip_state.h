@@ -4,7 +4,9 @@
 
 #include <stdint.h>
 
+#include <bit>
 #include <utility>
+#include <vector>
 
 #include "pc/emu/opl2/envelope.h"
 #include "pc/emu/opl2/lfo.h"
@@ -18,9 +20,30 @@
 namespace opl2 {
 
 constexpr int kFirstRhythmChannel = 7;  // channel 6, the bass drum, plays as usual
-constexpr int kCounterZeros = 33;       // 0..32 trailing zero bits of the counter
 constexpr uint32_t kMaxBlockSamples = kTremoloStepSamples;
 constexpr int kBlockOutputs = kMaxBlockSamples + 2;
+// The envelope counter: 18 bits, one count every two samples, whose carry out
+// of the top comes round into the bottom bit. Against a plain count of
+// samples its step grid gains two samples at every wrap.
+constexpr uint32_t kEnvelopeWrapSamples = (1u << 19) - 2;
+constexpr uint32_t kEnvelopeWrapGain = 2;
+// The die computes channels 6-8 in the pass of the sample before and outputs
+// their carriers a sample later, so the global moves (the envelope counter's
+// steps, the LFOs' steps) reach those carriers, and the modulators that feed
+// them, a sample after the other slots. (A modulator heard by itself, in
+// additive mode or as the hi-hat or tom-tom, is heard from its own pass.)
+constexpr uint32_t kAllSlots = (1u << kOperators) - 1;
+constexpr uint32_t kAlwaysLateSlots = 0b111u << 15;
+
+// A register write that the chip takes a sample after it is made, or a
+// channel's note that one of its slots takes late.
+struct LateWrite {
+    enum class Kind : uint8_t { reg, lateDrumKeys, note };
+    Kind kind;
+    uint8_t reg;    // reg: the register; note: the slot
+    uint8_t value;  // reg, lateDrumKeys: the value
+    Note note;
+};
 
 struct Chip::Impl {
     Operator ops[kOperators];
@@ -33,19 +56,53 @@ struct Chip::Impl {
     bool vibratoDeep = false;
     bool rhythm = false;
     Lfo lfo;
+    // The slots that see the global moves a sample late (see kAlwaysLateSlots).
+    uint32_t lateSlots = kAlwaysLateSlots | 0b111u << 12;
+    // The LFO as the late slots see it (a sample behind); whether they take
+    // its last step a sample into the next block, and what stepped then.
+    uint16_t lateTremoloStep = 0;
+    uint8_t lateVibratoPhase = 0;
+    bool lateLfoStepping = false;
+    bool lateTremoloStepped = false;
+    bool lateVibratoStepped = false;
     Noise noise;
     Timers timers;
+    // The envelope counter of the next sample (see kEnvelopeWrapSamples), and
+    // the samples until it next wraps.
     uint32_t envelopeCounter = 0;
+    uint32_t samplesToEnvelopeWrap = kEnvelopeWrapSamples;
     // For each count of trailing zero bits of the envelope counter, the slots
     // (one bit each) whose envelope may step at such a sample.
     uint32_t envelopeDue[kCounterZeros] = {};
     const int16_t* outputTable = tables().output;
+    // Something is due after the next sample: late writes or phase restarts.
+    bool settling = false;
+    std::vector<LateWrite> lateWrites;
 
     Impl() {
         for (int slot = 0; slot < kOperators; ++slot) refreshSlot(slot);
     }
 
-    int tremoloUnits() const { return lfo.tremoloUnits(tremoloDeep); }
+    bool isLateSlot(int slot) const { return (lateSlots >> slot) & 1; }
+    // After a change of rhythm mode or of a connection of channels 6-8.
+    void refreshLateSlots() {
+        lateSlots = kAlwaysLateSlots;
+        for (int channel = 6; channel < kChannels; ++channel) {
+            const bool feedsCarrier = rhythm ? channel == 6 : !channels[channel].additive;
+            if (feedsCarrier) lateSlots |= 1u << modulatorSlot(channel);
+        }
+    }
+    int tremoloUnitsOf(int slot) const {
+        return Lfo::tremoloUnitsAt(isLateSlot(slot) ? lateTremoloStep : lfo.tremoloStep,
+                                   tremoloDeep);
+    }
+    int vibratoOffsetOf(int slot) const {
+        return Lfo::vibratoOffsetAt(isLateSlot(slot) ? lateVibratoPhase : lfo.vibratoPhase(),
+                                    ops[slot].note.fNumber, vibratoDeep);
+    }
+    uint32_t envelopeCounterOf(int slot) const {
+        return envelopeCounter - (isLateSlot(slot) ? 1 : 0);
+    }
 
     // Files the slot under the samples where its envelope may step.
     void fileEnvelope(int slot) {
@@ -64,45 +121,68 @@ struct Chip::Impl {
 
     // What the sample loop keeps of a slot, after its envelope moved.
     void envelopeMoved(int slot) {
-        refreshAttenuation(ops[slot], tremoloUnits(), outputTable);
+        refreshAttenuation(ops[slot], tremoloUnitsOf(slot), outputTable);
         fileEnvelope(slot);
     }
 
     // Everything a slot derives, after a register or key change.
     void refreshSlot(int slot) {
         Operator& op = ops[slot];
-        const Channel& channel = channels[channelOfSlot(slot)];
-        refreshOperator(op, channel, noteSelect);
-        refreshPhaseStep(op, channel, lfo.vibratoOffset(channel.fNumber, vibratoDeep));
+        refreshOperator(op, noteSelect);
+        refreshPhaseStep(op, vibratoOffsetOf(slot));
         envelopeMoved(slot);
-    }
-
-    void refreshChannel(int channel) {
-        refreshSlot(modulatorSlot(channel));
-        refreshSlot(carrierSlot(channel));
     }
 
     void rekey(int slot) {
-        updateKey(ops[slot]);
+        updateKey(ops[slot], envelopeCounterOf(slot));
+        if (ops[slot].restartPhase) settling = true;
         envelopeMoved(slot);
     }
 
-    // The LFOs have stepped: the slots that follow them.
-    void refreshLfoSlots(bool tremoloChanged, bool vibratoChanged) {
+    // The slot takes a note: its frequency and its channel's key.
+    void takeNote(int slot, const Note& note) {
+        ops[slot].note = note;
+        ops[slot].keyedByChannel = note.keyOn;
+        refreshSlot(slot);
+        rekey(slot);
+    }
+
+    // The LFOs have stepped: the slots of `slots` (one bit each) that follow
+    // them. The vibrato's new deviation already moved the phase from the
+    // block's last sample on.
+    void refreshLfoSlots(uint32_t slots, bool tremoloChanged, bool vibratoChanged) {
         if (!tremoloChanged && !vibratoChanged) return;
-        for (int slot = 0; slot < kOperators; ++slot) {
+        for (; slots; slots &= slots - 1) {
+            const int slot = std::countr_zero(slots);
             Operator& op = ops[slot];
-            if (tremoloChanged && op.tremolo) refreshAttenuation(op, tremoloUnits(), outputTable);
+            if (tremoloChanged && op.tremolo) {
+                refreshAttenuation(op, tremoloUnitsOf(slot), outputTable);
+            }
             if (vibratoChanged && op.vibrato) {
-                const Channel& channel = channels[channelOfSlot(slot)];
-                refreshPhaseStep(op, channel, lfo.vibratoOffset(channel.fNumber, vibratoDeep));
+                const uint32_t before = op.phaseStep;
+                refreshPhaseStep(op, vibratoOffsetOf(slot));
+                op.phase += op.phaseStep - before;
             }
         }
     }
 
+    // Whether a late slot follows an LFO.
+    bool lateSlotsFollowLfo() const {
+        for (uint32_t slots = lateSlots; slots; slots &= slots - 1) {
+            const Operator& op = ops[std::countr_zero(slots)];
+            if (op.tremolo || op.vibrato) return true;
+        }
+        return false;
+    }
+
     void write(uint8_t reg, uint8_t value);
+    void writeNow(uint8_t reg, uint8_t value);
     void writeOperator(uint8_t reg, uint8_t value);
     void writeRhythm(uint8_t value);
+    void writeChannelNote(int channel, uint8_t reg, uint8_t value);
+    void keyLateDrums(uint8_t value);
+    void settle();
+    void takeLateLfo(uint32_t slots);
     void keyCsm(bool keyed);
     void render(int16_t* out, size_t samples);
     template <bool kRhythm>
@@ -110,22 +190,25 @@ struct Chip::Impl {
 
     // One sample of a channel's modulator, modulated by its own last two
     // outputs (the feedback). `outputs` points at this sample's place in the
-    // channel's outputs, after those of the two samples before.
+    // channel's outputs, after those of the two samples before. An additive
+    // channel's modulator is heard in `sum`.
     template <int kIndex>
-    void modulatorSample(int32_t* outputs) {
+    void modulatorSample(int32_t* outputs, int32_t& sum) {
         const Channel& channel = channels[kIndex];
         Operator& modulator = ops[modulatorSlot(kIndex)];
         const int feedback =
             ((outputs[-1] + outputs[-2]) * channel.feedbackFactor) >> kFeedbackFactorShift;
-        *outputs = slotOutput(modulator, feedback);
+        const int value = slotOutput(modulator, feedback);
+        *outputs = value;
+        if (channel.additive && modulator.heard) sum += value;
         advancePhase(modulator);
     }
 
     // One sample of the modulators of channels kIndex..., each at a fixed
     // place; `outputs` holds kBlockOutputs outputs a channel.
     template <int... kIndex>
-    void modulatorsSample(int32_t* outputs, std::integer_sequence<int, kIndex...>) {
-        (modulatorSample<kIndex>(outputs + kIndex * kBlockOutputs), ...);
+    void modulatorsSample(int32_t* outputs, int32_t& sum, std::integer_sequence<int, kIndex...>) {
+        (modulatorSample<kIndex>(outputs + kIndex * kBlockOutputs, sum), ...);
     }
 
     // A channel's carrier over a block (see render.cpp).
@@ -139,10 +222,13 @@ struct Chip::Impl {
         Operator& cymbal = ops[kTopCymbalSlot];
         const unsigned hiHatPhase = wavePhaseOf(hiHat);
         const unsigned ring = ringBit(hiHatPhase, wavePhaseOf(cymbal));
-        const unsigned noiseBit = noise.bit();
-        const int sum = waveOutput(hiHat, hiHatWavePhase(ring, noiseBit)) + slotOutput(tomTom, 0) +
-                        waveOutput(snare, snareDrumWavePhase(hiHatPhase, noiseBit)) +
-                        waveOutput(cymbal, topCymbalWavePhase(ring));
+        int sum = 0;
+        if (hiHat.heard) sum += waveOutput(hiHat, hiHatWavePhase(ring, noise.hiHatBit()));
+        if (tomTom.heard) sum += slotOutput(tomTom, 0);
+        if (snare.heard) {
+            sum += waveOutput(snare, snareDrumWavePhase(hiHatPhase, noise.snareDrumBit()));
+        }
+        if (cymbal.heard) sum += waveOutput(cymbal, topCymbalWavePhase(ring));
         advancePhase(hiHat);
         advancePhase(tomTom);
         advancePhase(snare);

@@ -16,13 +16,15 @@ int effectiveRate(int registerRate, int keyScale) {
     return rate < kMaxRate ? rate : kMaxRate;
 }
 
-// The step that a rate takes at a sample where its slots fall.
+// The step that a rate takes at a counter value where its slots fall.
 int stepAt(int rate, uint32_t counter) {
     const int hi = rate >> 2;
     const int lo = rate & 3;
     if (hi < kFirstFastRateHi) return kSlotSteps[lo][(counter >> (12 - hi)) & 7];
     if (hi == 15) return kTopRateStep;
-    return kSampleSteps[lo][counter & 3] << (hi - kFirstFastRateHi);
+    const bool larger = kFastLargerStep[lo][((counter + 1) >> 1) & 3];
+    if (hi == kFirstFastRateHi) return (larger || (counter & 1) == 0) ? 1 : 0;
+    return (larger ? 2 : 1) << (hi - kFirstFastRateHi - 1);
 }
 
 // A decay that has reached the sustain level stops there.
@@ -40,7 +42,11 @@ int currentRate(const Operator& op) {
 
 uint8_t envelopeShiftOf(const Operator& op) {
     const int rate = currentRate(op);
-    if (op.envelopePhase == EnvelopePhase::attack && rate >= kImmediateAttackRate) return 0;
+    // An attack at 0 ends in the next sample, whatever its rate.
+    if (op.envelopePhase == EnvelopePhase::attack && op.envelope == 0) return 0;
+    if (op.envelopePhase == EnvelopePhase::attack && rate >= kImmediateAttackRate) {
+        return op.hold == EnvelopeHold::keyOn ? 0 : kEnvelopeNever;
+    }
     if (op.envelopePhase != EnvelopePhase::attack && op.envelope >= kEnvelopeSilent) {
         return kEnvelopeNever;
     }
@@ -52,29 +58,42 @@ uint8_t envelopeShiftOf(const Operator& op) {
 void tickEnvelope(Operator& op, uint32_t counter) {
     const int rate = currentRate(op);
     int env = op.envelope;
-    switch (op.envelopePhase) {
-        case EnvelopePhase::attack:
-            env = rate >= kImmediateAttackRate ? 0 : env + ((~env * stepAt(rate, counter)) >> 3);
-            if (env <= 0) {
-                env = 0;
-                op.envelopePhase = EnvelopePhase::decay;
-            }
-            break;
-        case EnvelopePhase::decay:
-            env += stepAt(rate, counter);
-            break;
-        case EnvelopePhase::sustain:
-        case EnvelopePhase::release:
-            env += stepAt(rate, counter);
-            if (env > kEnvelopeSilent) env = kEnvelopeSilent;
-            break;
+    if (op.hold != EnvelopeHold::none && op.holdCounter == counter) {
+        const bool keyOn = op.hold == EnvelopeHold::keyOn;
+        op.hold = EnvelopeHold::none;
+        if (!keyOn || op.envelopePhase != EnvelopePhase::attack || rate < kImmediateAttackRate) {
+            return;
+        }
+        env = 0;  // an immediate attack, in its key-on sample
+    } else {
+        op.hold = EnvelopeHold::none;  // its sample passed without a step
+        switch (op.envelopePhase) {
+            case EnvelopePhase::attack:
+                if (env == 0) break;
+                if (rate >= kImmediateAttackRate) return;  // frozen
+                env += (~env * stepAt(rate, counter)) >> 3;
+                break;
+            case EnvelopePhase::decay:
+            case EnvelopePhase::sustain:
+            case EnvelopePhase::release:
+                env += stepAt(rate, counter);
+                if (env >= kSilentFrom) env = kEnvelopeSilent;
+                break;
+        }
+    }
+    if (op.envelopePhase == EnvelopePhase::attack && env <= 0) {
+        // Attack for one more sample, then decay.
+        env = 0;
+        op.envelopePhase = EnvelopePhase::decay;
+        op.hold = EnvelopeHold::skip;
+        op.holdCounter = counter + 1;
     }
     op.envelope = static_cast<uint16_t>(env);
     stopDecayAtSustain(op);
 }
 
-int keyScaleNumber(const Channel& channel, bool noteSelect) {
-    return channel.block * 2 + bits(channel.fNumber, noteSelect ? 8 : 9, 1);
+int keyScaleNumber(const Note& note, bool noteSelect) {
+    return note.block * 2 + bits(note.fNumber, noteSelect ? 8 : 9, 1);
 }
 
 void refreshEnvelope(Operator& op, int keyScale) {
@@ -90,14 +109,19 @@ void refreshEnvelope(Operator& op, int keyScale) {
     stopDecayAtSustain(op);
 }
 
-void updateKey(Operator& op) {
+void updateKey(Operator& op, uint32_t counter) {
     const bool keyed = op.keyedByChannel || op.keyedByRhythm || op.keyedByCsm;
     const bool attacking = op.envelopePhase != EnvelopePhase::release;
     if (keyed && !attacking) {
-        op.phase = 0;
+        op.restartPhase = true;
         op.envelopePhase = EnvelopePhase::attack;
+        op.hold = EnvelopeHold::keyOn;
+        op.holdCounter = counter;
     } else if (!keyed && attacking) {
         op.envelopePhase = EnvelopePhase::release;
+        if (op.envelope >= kSilentFrom) op.envelope = kEnvelopeSilent;
+        op.hold = EnvelopeHold::skip;
+        op.holdCounter = counter;
     }
 }
 

@@ -21,21 +21,24 @@ struct Lfo {
     uint16_t tremoloSamples = 0;  // 0..63 within the step
     uint16_t vibratoSamples = 0;  // 0..8191
 
-    // The tremolo attenuation now, in 0.1875 dB units.
-    int tremoloUnits(bool deep) const {
-        const int level = tremoloStep <= kTremoloPeak ? tremoloStep : kTremoloSteps - tremoloStep;
+    // The tremolo attenuation at a step, in 0.1875 dB units.
+    static int tremoloUnitsAt(unsigned step, bool deep) {
+        const int level = int(step <= kTremoloPeak ? step : kTremoloSteps - step);
         return level >> (deep ? kTremoloDeepShift : kTremoloShallowShift);
     }
+    int tremoloUnits(bool deep) const { return tremoloUnitsAt(tremoloStep, deep); }
 
     unsigned vibratoPhase() const { return vibratoSamples >> kVibratoPhaseShift; }
 
-    // The vibrato's change to an F-number now: its top three bits (one bit
-    // fewer when shallow) times 0, 1/2, 1, 1/2, 0, -1/2, -1, -1/2.
-    int vibratoOffset(unsigned fNumber, bool deep) const {
+    // The vibrato's change to an F-number in a phase: its top three bits (one
+    // bit fewer when shallow) times 0, 1/2, 1, 1/2, 0, -1/2, -1, -1/2.
+    static int vibratoOffsetAt(unsigned phase, unsigned fNumber, bool deep) {
         const int largest = int(fNumber >> (deep ? 7 : 8));
-        const unsigned phase = vibratoPhase();
         const int magnitude = (phase & 3) == 0 ? 0 : (phase & 1) ? largest >> 1 : largest;
         return phase & 4 ? -magnitude : magnitude;
+    }
+    int vibratoOffset(unsigned fNumber, bool deep) const {
+        return vibratoOffsetAt(vibratoPhase(), fNumber, deep);
     }
 
     // The samples until the tremolo next steps (and the vibrato may).

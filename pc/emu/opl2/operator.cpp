@@ -9,9 +9,9 @@ namespace {
 constexpr int kTotalLevelUnits = 4;  // 0.75 dB in 0.1875 dB units
 
 // The key-scale level of a frequency, in units of the selected slope.
-int keyScaleLevelOf(const Channel& channel) {
-    const int atBlock7 = kKeyScaleLevelAtBlock7[bits(channel.fNumber, 6, 4)];
-    const int level = atBlock7 - kKeyScaleLevelPerBlock * (7 - channel.block);
+int keyScaleLevelOf(const Note& note) {
+    const int atBlock7 = kKeyScaleLevelAtBlock7[bits(note.fNumber, 6, 4)];
+    const int level = atBlock7 - kKeyScaleLevelPerBlock * (7 - note.block);
     return level > 0 ? level : 0;
 }
 
@@ -23,12 +23,12 @@ void refreshFeedbackFactor(Channel& channel) {
                          : 0;
 }
 
-void refreshOperator(Operator& op, const Channel& channel, bool noteSelect) {
+void refreshOperator(Operator& op, bool noteSelect) {
     op.levelOffset =
         static_cast<uint16_t>(op.totalLevel * kTotalLevelUnits +
-                              keyScaleLevelOf(channel) * kKeyScaleLevelUnits[op.keyScaleLevel]);
+                              keyScaleLevelOf(op.note) * kKeyScaleLevelUnits[op.keyScaleLevel]);
     op.wave = tables().wave[op.waveform];
-    refreshEnvelope(op, keyScaleNumber(channel, noteSelect));
+    refreshEnvelope(op, keyScaleNumber(op.note, noteSelect));
 }
 
 }  // namespace opl2

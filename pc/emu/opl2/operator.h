@@ -14,17 +14,30 @@ constexpr int kPhaseBits = 20;
 constexpr int kPhaseAlignShift = 32 - kPhaseBits;
 constexpr int kPhaseToWaveShift = 32 - 10;
 constexpr int kEnvelopeSilent = 511;       // 9-bit attenuation, 0.1875 dB units
+constexpr int kSilentFrom = 504;           // outside the attack, this and more is silence
 constexpr int kAttenuationToLogShift = 3;  // attenuation x 8 in the log domain
 constexpr int kFeedbackShiftBase = 9;      // (out[n-1] + out[n-2]) >> (9 - FB)
 constexpr int kFeedbackFactorShift = 16;
+// The trailing zero bits of the 32-bit envelope counter: 0..32 (32 for 0).
+constexpr int kCounterZeros = 33;
+// The envelope shift of a slot whose envelope cannot move: more trailing zero
+// bits than the counter can have.
+constexpr uint8_t kEnvelopeNever = kCounterZeros;
 
 enum class EnvelopePhase : uint8_t { attack, decay, sustain, release };
+enum class EnvelopeHold : uint8_t { none, keyOn, skip };
 
-struct Channel {
+// A channel's frequency and key as registers A0h-B8h hold them; each slot
+// takes its own copy (the modulators of channels 0-2 take it a sample late).
+struct Note {
     uint16_t fNumber = 0;  // 10 bits
     uint8_t block = 0;     // 3 bits
-    uint8_t feedback = 0;  // 3 bits, 0 = none
     bool keyOn = false;
+};
+
+struct Channel {
+    Note note;
+    uint8_t feedback = 0;   // 3 bits, 0 = none
     bool additive = false;  // connection bit: both slots heard
 
     // The feedback as a factor for the sample loop: (x * factor) >> 16 is
@@ -46,6 +59,7 @@ struct Operator {
     uint8_t sustainLevel = 0;  // 0..15 as written
     uint8_t releaseRate = 0;
     uint8_t waveform = 0;
+    Note note;  // its channel's, as this slot has taken it
 
     // Derived from the registers above and the channel's frequency.
     uint16_t levelOffset = 0;  // total level + key-scale level, envelope units
@@ -61,7 +75,15 @@ struct Operator {
     const int16_t* output = nullptr;
     uint16_t envelope = kEnvelopeSilent;
     EnvelopePhase envelopePhase = EnvelopePhase::release;
-    uint8_t envelopeShift = 33;  // see envelope.h (kEnvelopeNever): which samples may step it
+    uint8_t envelopeShift = kEnvelopeNever;  // which samples may step it: see envelope.h
+    // What the envelope does at the counter value `holdCounter`: see envelope.h.
+    EnvelopeHold hold = EnvelopeHold::none;
+    uint32_t holdCounter = 0;
+    // Heard in the output sum: not when silent outside the attack (its value
+    // still modulates and feeds back).
+    bool heard = false;
+    // The phase restarts after the next sample (the key-on sample plays the old one).
+    bool restartPhase = false;
     bool keyedByChannel = false;
     bool keyedByRhythm = false;
     bool keyedByCsm = false;
@@ -70,9 +92,11 @@ struct Operator {
 };
 
 // The phase increment per sample for an F-number, block and multiple:
-// (F-number << block) >> 1, times the multiple, in a 20-bit phase.
+// (F-number << block) >> 1, times the multiple, in a 20-bit phase. The chip
+// counts it in a 19-bit phase, so with MULT 0 (x 1/2) an odd product loses
+// its half.
 constexpr uint32_t phaseStepFor(unsigned fNumber, unsigned block, unsigned multipleTimesTwo) {
-    return ((fNumber << block) >> 1) * multipleTimesTwo;
+    return (((fNumber << block) >> 1) * multipleTimesTwo) & ~1u;
 }
 
 // The slot's 13-bit output at a 10-bit wave phase: the log-sine entry plus the
@@ -103,20 +127,21 @@ inline void refreshAttenuation(Operator& op, int tremoloUnits, const int16_t* ou
     const int sum = op.envelope + op.levelOffset + (op.tremolo ? tremoloUnits : 0);
     const int attenuation = sum < kEnvelopeSilent ? sum : kEnvelopeSilent;
     op.output = outputTable + (attenuation << kAttenuationToLogShift);
+    op.heard = op.envelopePhase == EnvelopePhase::attack || op.envelope < kSilentFrom;
 }
 
 // The slot's phase increment, with the vibrato's F-number change.
-inline void refreshPhaseStep(Operator& op, const Channel& channel, int vibratoOffset) {
-    const int fNumber = channel.fNumber + (op.vibrato ? vibratoOffset : 0);
-    op.phaseStep = phaseStepFor(unsigned(fNumber), channel.block, op.multipleTimesTwo)
+inline void refreshPhaseStep(Operator& op, int vibratoOffset) {
+    const int fNumber = op.note.fNumber + (op.vibrato ? vibratoOffset : 0);
+    op.phaseStep = phaseStepFor(unsigned(fNumber), op.note.block, op.multipleTimesTwo)
                    << kPhaseAlignShift;
 }
 
 // Recomputes the channel's feedback factor.
 void refreshFeedbackFactor(Channel& channel);
 
-// Recomputes what the slot derives from its registers and its channel (but
-// not the LFO-dependent attenuation and phase step, nor the envelope shift).
-void refreshOperator(Operator& op, const Channel& channel, bool noteSelect);
+// Recomputes what the slot derives from its registers and its note (but not
+// the LFO-dependent attenuation and phase step, nor the envelope shift).
+void refreshOperator(Operator& op, bool noteSelect);
 
 }  // namespace opl2

@@ -28,8 +28,11 @@ class Chip {
     // Back to the power-on state described at the constructor.
     void reset();
 
-    // Writes `value` to chip register `reg` (00h..FFh; registers the chip does
-    // not have are ignored). Takes effect from the next rendered sample.
+    // Writes `value` to chip register `reg` (00h..FFh; see hasRegister for the
+    // ones the chip has). As on the die, most writes are used from the next
+    // rendered sample; the operator registers, C0h-C8h, BDh's bass and snare
+    // drum keys, and a note's reaching channels 0-2's modulators a sample
+    // later.
     void write(uint8_t reg, uint8_t value);
 
     // The status byte as the chip drives it on a read of its address port:
@@ -47,9 +50,11 @@ class Chip {
     std::unique_ptr<Impl> impl_;
 };
 
-// Whether the chip has a register at `reg`: 01h-04h, 08h, the operator groups
-// at their 18 slot offsets, A0h-A8h, B0h-B8h, BDh, C0h-C8h. Writes to any
-// other register number are ignored by the chip.
+// Whether `reg` is in the chip's documented register map: 01h-04h, 08h, the
+// operator groups at their 18 slot offsets, A0h-A8h, B0h-B8h, BDh, C0h-C8h.
+// Beyond the map the chip decodes low nibbles 9, Ah, Bh, Eh and Fh of rows
+// A0h, B0h and C0h as aliases of channels 0, 1, 2, 0 and 1 (as the die does);
+// writes to any other register number are ignored.
 bool hasRegister(uint8_t reg);
 
 }  // namespace opl2

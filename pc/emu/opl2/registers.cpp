@@ -44,6 +44,34 @@
 
 namespace opl2 {
 
+namespace {
+
+// The channel that a register of rows A0h, B0h and C0h reaches by its low
+// nibble, or -1. Nibbles 9 and up are decoded as aliases of channels 0-2, as
+// the die does (pinned by the alias_regs fixture).
+int channelOfRow(uint8_t reg) {
+    const unsigned n = bits(reg, 0, 4);
+    if (n < kChannels) return int(n);
+    const unsigned select = (n & 1) | ((((n >> 1) + 1) & 7) << 1);
+    if ((select & 7) >= 6) return -1;
+    return int(((select >> 3) * 6 + (select & 7)) % kChannels);
+}
+
+bool isOperatorRegister(uint8_t reg) {
+    switch (reg & 0xE0) {
+        case 0x20:
+        case 0x40:
+        case 0x60:
+        case 0x80:
+        case 0xE0:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 // Registers 20h-35h, 40h-55h, 60h-75h, 80h-95h, E0h-F5h.
 void Chip::Impl::writeOperator(uint8_t reg, uint8_t value) {
     const int slot = kSlotAtOffset[bits(reg, 0, 5)];
@@ -70,37 +98,90 @@ void Chip::Impl::writeOperator(uint8_t reg, uint8_t value) {
             op.releaseRate = static_cast<uint8_t>(bits(value, 0, 4));
             break;
         case 0xE0:
-            // With waveform select off the chip does not take the write; the
-            // slot keeps the waveform it last accepted. Sources differ here;
-            // chosen after the hardware report that writes are suppressed but
-            // the registers keep working (siliconpr0n's YM3812 errata), pinned
-            // by the WaveformSelect tests.
-            if (!waveformSelect) return;
             op.waveform = static_cast<uint8_t>(bits(value, 0, 2));
             break;
     }
     refreshSlot(slot);
 }
 
-// Register BDh: the LFO depths, rhythm mode and the five drum keys.
+// Register BDh but the bass drum's and snare drum's keys: the LFO depths,
+// rhythm mode and the other three drum keys.
 void Chip::Impl::writeRhythm(uint8_t value) {
     tremoloDeep = bits(value, 7, 1);
     vibratoDeep = bits(value, 6, 1);
     rhythm = bits(value, 5, 1);
+    refreshLateSlots();
     const auto drumKey = [&](int bit) { return rhythm && bits(value, bit, 1); };
-    ops[kBassDrumModulatorSlot].keyedByRhythm = drumKey(4);
-    ops[kBassDrumCarrierSlot].keyedByRhythm = drumKey(4);
-    ops[kSnareDrumSlot].keyedByRhythm = drumKey(3);
     ops[kTomTomSlot].keyedByRhythm = drumKey(2);
     ops[kTopCymbalSlot].keyedByRhythm = drumKey(1);
     ops[kHiHatSlot].keyedByRhythm = drumKey(0);
-    for (int slot = kBassDrumModulatorSlot; slot < kOperators; ++slot) updateKey(ops[slot]);
     // The depths reach every slot's attenuation and phase step.
     for (int slot = 0; slot < kOperators; ++slot) refreshSlot(slot);
+    for (int slot : {kHiHatSlot, kTomTomSlot, kTopCymbalSlot}) rekey(slot);
+    if (!rhythm) keyLateDrums(0);
 }
 
+// The bass drum's and snare drum's keys (BDh bits 4 and 3), which the die
+// takes a sample after the other drums' (the snare's worked out from its
+// fixture: its key-on sample is silent one sample later).
+void Chip::Impl::keyLateDrums(uint8_t value) {
+    const bool bassDrum = rhythm && bits(value, 4, 1);
+    for (int slot : {kBassDrumModulatorSlot, kBassDrumCarrierSlot}) {
+        ops[slot].keyedByRhythm = bassDrum;
+        rekey(slot);
+    }
+    ops[kSnareDrumSlot].keyedByRhythm = rhythm && bits(value, 3, 1);
+    rekey(kSnareDrumSlot);
+}
+
+// Registers A0h-A8h and B0h-B8h: the carrier takes the note at once, and so
+// does the modulator, but on channels 0-2 a sample later. A write through an
+// alias (low nibble 9 and up) reaches the modulator at once too (the
+// alias_regs fixture: it comes closest to the die so).
+void Chip::Impl::writeChannelNote(int index, uint8_t reg, uint8_t value) {
+    Note& note = channels[index].note;
+    if (bits(reg, 4, 1) == 0) {
+        note.fNumber = static_cast<uint16_t>((note.fNumber & 0x300) | value);
+    } else {
+        note.fNumber = static_cast<uint16_t>((note.fNumber & 0xFF) | (bits(value, 0, 2) << 8));
+        note.block = static_cast<uint8_t>(bits(value, 2, 3));
+        note.keyOn = bits(value, 5, 1);
+    }
+    takeNote(carrierSlot(index), note);
+    const bool alias = bits(reg, 0, 4) >= kChannels;
+    if (index < 3 && !alias) {
+        LateWrite late{LateWrite::Kind::note, uint8_t(modulatorSlot(index)), 0, note};
+        lateWrites.push_back(late);
+        settling = true;
+    } else {
+        takeNote(modulatorSlot(index), note);
+    }
+}
+
+// A write as the chip takes it: the operator registers, C0h-C8h and the bass
+// and snare drum's keys a sample late, the rest at once.
 void Chip::Impl::write(uint8_t reg, uint8_t value) {
-    switch (reg & 0xE0) {
+    // With waveform select off the chip does not take a waveform write at all;
+    // the slot keeps the waveform it last accepted.
+    if ((reg & 0xE0) == 0xE0 && !waveformSelect) return;
+    if (isOperatorRegister(reg) || (reg & 0xF0) == 0xC0) {
+        lateWrites.push_back({LateWrite::Kind::reg, reg, value, {}});
+        settling = true;
+        return;
+    }
+    if (reg == 0xBD) {
+        writeRhythm(value);
+        if (rhythm) {
+            lateWrites.push_back({LateWrite::Kind::lateDrumKeys, reg, value, {}});
+            settling = true;
+        }
+        return;
+    }
+    writeNow(reg, value);
+}
+
+void Chip::Impl::writeNow(uint8_t reg, uint8_t value) {
+    switch (reg & 0xF0) {
         case 0x00:
             switch (reg) {
                 case 0x01:
@@ -122,43 +203,49 @@ void Chip::Impl::write(uint8_t reg, uint8_t value) {
                     break;
             }
             break;
-        case 0x20:
-        case 0x40:
-        case 0x60:
-        case 0x80:
-        case 0xE0:
-            writeOperator(reg, value);
-            break;
-        case 0xA0: {
-            if (reg == 0xBD) {
-                writeRhythm(value);
-                break;
-            }
-            const int index = bits(reg, 0, 4);
-            if (index >= kChannels) break;
-            Channel& channel = channels[index];
-            if (bits(reg, 4, 1) == 0) {
-                channel.fNumber = static_cast<uint16_t>((channel.fNumber & 0x300) | value);
-            } else {
-                channel.fNumber =
-                    static_cast<uint16_t>((channel.fNumber & 0xFF) | (bits(value, 0, 2) << 8));
-                channel.block = static_cast<uint8_t>(bits(value, 2, 3));
-                channel.keyOn = bits(value, 5, 1);
-            }
-            for (int slot : {modulatorSlot(index), carrierSlot(index)}) {
-                ops[slot].keyedByChannel = channel.keyOn;
-                updateKey(ops[slot]);
-            }
-            refreshChannel(index);
+        case 0xA0:
+        case 0xB0: {
+            const int index = channelOfRow(reg);
+            if (index >= 0) writeChannelNote(index, reg, value);
             break;
         }
         case 0xC0: {
-            const int index = bits(reg, 0, 5);
-            if (index >= kChannels) break;
+            const int index = channelOfRow(reg);
+            if (index < 0) break;
             channels[index].feedback = static_cast<uint8_t>(bits(value, 1, 3));
             channels[index].additive = bits(value, 0, 1);
             refreshFeedbackFactor(channels[index]);
+            refreshLateSlots();
             break;
+        }
+        default:
+            if (isOperatorRegister(reg)) writeOperator(reg, value);
+            break;
+    }
+}
+
+// After the sample that followed a write: the phases of keyed-on slots
+// restart, and the late writes land.
+void Chip::Impl::settle() {
+    for (Operator& op : ops) {
+        if (!op.restartPhase) continue;
+        op.restartPhase = false;
+        op.phase = op.phaseStep;
+    }
+    settling = false;
+    std::vector<LateWrite> due;
+    due.swap(lateWrites);
+    for (const LateWrite& late : due) {
+        switch (late.kind) {
+            case LateWrite::Kind::reg:
+                writeNow(late.reg, late.value);
+                break;
+            case LateWrite::Kind::lateDrumKeys:
+                keyLateDrums(late.value);
+                break;
+            case LateWrite::Kind::note:
+                takeNote(late.reg, late.note);
+                break;
         }
     }
 }

@@ -1,5 +1,5 @@
-// The chip's fixed order of its 18 operator slots, and the bit-field helper of
-// the register decoder (whose register map is in registers.cpp).
+// The chip's fixed order of its 18 operator slots (the register map is in
+// registers.cpp).
 //
 // Operator registers are addressed group base + slot offset; the offsets run
 // 00h-05h, 08h-0Dh, 10h-15h (the other offsets have no slot):
@@ -15,12 +15,9 @@
 
 #include <stdint.h>
 
-namespace opl2 {
+#include "common/bits.h"
 
-// The `count` bits of `value` starting at bit `first`.
-constexpr unsigned bits(unsigned value, unsigned first, unsigned count) {
-    return (value >> first) & ((1u << count) - 1);
-}
+namespace opl2 {
 
 constexpr int kChannels = 9;
 constexpr int kOperators = 18;

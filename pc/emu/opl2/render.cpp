@@ -1,11 +1,15 @@
 // Rendering: the chip's sample loop.
 //
 // It runs in blocks within which nothing global changes but the envelope
-// counter: a block ends where the LFOs next step (every 64 samples) and, in
-// composite sine mode, where timer 1 overflows. Each slot keeps its
-// attenuation and phase step for the block; an envelope is looked at only on
-// the samples where its rate can step. Within a block the modulators go first,
-// sample by sample, then each carrier over the whole block.
+// counter: a block ends where the LFOs next step (every 64 samples), where
+// the envelope counter wraps, in composite sine mode where timer 1 overflows,
+// and after the first sample that follows a write (when the late writes land
+// and keyed-on phases restart). Each slot keeps its attenuation and phase step
+// for the block; an envelope is looked at only on the samples where its rate
+// can step. Within a block the modulators go first, sample by sample, then
+// each carrier over the whole block. The slots of channels 6-8 that the die
+// computes a pass early see the envelope counter a sample behind, and take an
+// LFO step a sample into the block that starts with it.
 #include <bit>
 #include <utility>
 
@@ -24,63 +28,85 @@ uint32_t nextEnvelopeTick(uint8_t shift, uint32_t firstCounter, uint32_t from, u
     return at < samples ? uint32_t(at) : samples;
 }
 
-// A carrier's samples [from, to) added into `sum`, with its attenuation fixed.
-// FM: modulated by its modulator's output of the sample before
-// (`modulator[k]` holds that of sample k - 1): the OPL2's modulator path is
-// one sample late, as the decapsulated chip shows (pinned by the test
-// ModulatorPath.ReachesTheCarrierOneSampleLate). Additive: unmodulated, with
-// the modulator heard beside it (`modulator[k + 1]`, that of sample k).
-template <bool kAdditive>
+// A carrier's samples [from, to) added into `sum` (`kLouder` times two), with
+// its attenuation fixed. FM: modulated by its modulator's output of the same
+// sample (`modulator[k]`). Additive: unmodulated (its modulator is heard in
+// the first pass).
+template <bool kAdditive, int kLouder>
 void carrierRun(Operator& carrier, const int32_t* modulator, int32_t* sum, uint32_t from,
                 uint32_t to) {
     const uint16_t* wave = carrier.wave;
     const int16_t* output = carrier.output;
     const uint32_t step = carrier.phaseStep;
     uint32_t phase = carrier.phase;
+    if (!carrier.heard) {
+        carrier.phase = phase + step * (to - from);
+        return;
+    }
     for (uint32_t k = from; k < to; ++k) {
         const unsigned wavePhase = phase >> kPhaseToWaveShift;
         if constexpr (kAdditive) {
-            sum[k] += output[wave[wavePhase]] + modulator[k + 1];
+            sum[k] += output[wave[wavePhase]] << kLouder;
         } else {
-            sum[k] += output[wave[(wavePhase + unsigned(modulator[k])) & (kWaveEntries - 1)]];
+            sum[k] += output[wave[(wavePhase + unsigned(modulator[k])) & (kWaveEntries - 1)]]
+                      << kLouder;
         }
         phase += step;
     }
     carrier.phase = phase;
 }
 
+template <int kLouder>
+void carrierRun(bool additive, Operator& carrier, const int32_t* modulator, int32_t* sum,
+                uint32_t from, uint32_t to) {
+    if (additive) {
+        carrierRun<true, kLouder>(carrier, modulator, sum, from, to);
+    } else {
+        carrierRun<false, kLouder>(carrier, modulator, sum, from, to);
+    }
+}
+
 }  // namespace
 
 // A channel's carrier over the whole block, in runs between the samples where
-// its envelope steps.
+// its envelope steps (a step is heard from the sample after it).
 void Chip::Impl::carrierPass(int channel, uint32_t samples, const int32_t* modulatorOutputs,
                              int32_t* sum) {
     const int slot = carrierSlot(channel);
     Operator& carrier = ops[slot];
-    const uint32_t firstCounter = envelopeCounter;
+    const bool additive = channels[channel].additive;
+    // In rhythm mode the bass drum is heard at twice the level.
+    const bool louder = rhythm && channel == 6;
+    const uint32_t firstCounter = envelopeCounterOf(slot);
+    // A late carrier takes an LFO step a sample into the block.
+    bool lfoStep = lateLfoStepping && isLateSlot(slot);
     uint32_t from = 0;
-    uint32_t searchFrom = 0;
     for (;;) {
-        const uint32_t tick =
-            nextEnvelopeTick(carrier.envelopeShift, firstCounter, searchFrom, samples);
-        if (channels[channel].additive) {
-            carrierRun<true>(carrier, modulatorOutputs, sum, from, tick);
+        const uint32_t tick = nextEnvelopeTick(carrier.envelopeShift, firstCounter, from, samples);
+        const uint32_t to = lfoStep ? 1 : tick == samples ? samples : tick + 1;
+        if (louder) {
+            carrierRun<1>(additive, carrier, modulatorOutputs, sum, from, to);
         } else {
-            carrierRun<false>(carrier, modulatorOutputs, sum, from, tick);
+            carrierRun<0>(additive, carrier, modulatorOutputs, sum, from, to);
         }
-        if (tick == samples) break;
-        tickEnvelope(carrier, firstCounter + tick);
-        envelopeMoved(slot);
-        from = tick;
-        searchFrom = tick + 1;
+        if (tick + 1 == to) {
+            tickEnvelope(carrier, firstCounter + tick);
+            envelopeMoved(slot);
+        }
+        if (lfoStep) {
+            lfoStep = false;
+            refreshLfoSlots(1u << slot, lateTremoloStepped, lateVibratoStepped);
+        }
+        from = to;
+        if (from == samples) break;
     }
 }
 
 // `samples` samples within one block, in two passes: first sample by sample
 // the modulators (a modulator's feedback makes each sample wait for the one
-// before, so they go side by side) and the drums, each after the envelopes due
-// at that sample; then carrier by carrier over the block. Then the sum through
-// the DAC.
+// before, so they go side by side) and the drums, each followed by the
+// envelope steps due at that sample; then carrier by carrier over the block.
+// Then the sum through the DAC.
 template <bool kRhythm>
 void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
     constexpr int melodicChannels = kRhythm ? kFirstRhythmChannel : kChannels;
@@ -96,6 +122,8 @@ void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
         }
         return slots;
     }();
+    const uint32_t firstPassEarly = firstPassSlots & ~lateSlots;
+    const uint32_t firstPassLate = firstPassSlots & lateSlots;
     // Per channel: the modulator's outputs of the two samples before the
     // block, then one a sample.
     int32_t modulatorOutputs[kChannels * kBlockOutputs];
@@ -105,26 +133,29 @@ void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
         modulatorOutputs[channel * kBlockOutputs + 1] = ops[modulatorSlot(channel)].out1;
     }
     for (uint32_t i = 0; i < samples; ++i) {
+        sum[i] = 0;
+        modulatorsSample(modulatorOutputs + 2 + i, sum[i],
+                         std::make_integer_sequence<int, melodicChannels>());
+        if constexpr (kRhythm) {
+            sum[i] += 2 * rhythmSample();
+            noise.step();
+        }
+        // The late slots take the LFO's last step from the block's second
+        // sample on: those of this pass here, the carriers in carrierPass.
+        if (i == 0 && lateLfoStepping) takeLateLfo(firstPassSlots);
         const uint32_t counter = envelopeCounter + i;
-        uint32_t due = envelopeDue[counter ? std::countr_zero(counter) : 32] & firstPassSlots;
+        uint32_t due = (envelopeDue[std::countr_zero(counter)] & firstPassEarly) |
+                       (envelopeDue[std::countr_zero(counter - 1)] & firstPassLate);
         while (due) {
             const int slot = std::countr_zero(due);
             due &= due - 1;
-            tickEnvelope(ops[slot], counter);
+            tickEnvelope(ops[slot], counter - (isLateSlot(slot) ? 1 : 0));
             envelopeMoved(slot);
-        }
-        modulatorsSample(modulatorOutputs + 2 + i,
-                         std::make_integer_sequence<int, melodicChannels>());
-        if constexpr (kRhythm) {
-            sum[i] = rhythmSample();
-            noise.step();
-        } else {
-            sum[i] = 0;
         }
     }
     for (int channel = 0; channel < melodicChannels; ++channel) {
         const int32_t* outputs = modulatorOutputs + channel * kBlockOutputs;
-        carrierPass(channel, samples, outputs + 1, sum);
+        carrierPass(channel, samples, outputs + 2, sum);
         ops[modulatorSlot(channel)].out2 = outputs[samples];
         ops[modulatorSlot(channel)].out1 = outputs[samples + 1];
     }
@@ -139,7 +170,8 @@ void Chip::Impl::render(int16_t* out, size_t samples) {
     while (samples > 0) {
         uint32_t block = lfo.samplesToNextStep();
         if (block > samples) block = uint32_t(samples);
-        if (csmKeyed) {
+        if (block > samplesToEnvelopeWrap) block = samplesToEnvelopeWrap;
+        if (csmKeyed || settling) {
             block = 1;
         } else if (csm) {
             const uint32_t toOverflow = timers.samplesToTimer1Overflow();
@@ -153,14 +185,37 @@ void Chip::Impl::render(int16_t* out, size_t samples) {
         }
         if (out) out += block;
         samples -= block;
+        samplesToEnvelopeWrap -= block;
+        if (samplesToEnvelopeWrap == 0) {
+            envelopeCounter += kEnvelopeWrapGain;
+            samplesToEnvelopeWrap = kEnvelopeWrapSamples;
+        }
 
-        const int tremoloBefore = tremoloUnits();
+        lateLfoStepping = false;
+        const uint16_t tremoloBefore = lfo.tremoloStep;
         const unsigned vibratoBefore = lfo.vibratoPhase();
         lfo.advance(block);
-        refreshLfoSlots(tremoloUnits() != tremoloBefore, lfo.vibratoPhase() != vibratoBefore);
+        const bool tremoloStepped = lfo.tremoloStep != tremoloBefore;
+        const bool vibratoStepped = lfo.vibratoPhase() != vibratoBefore;
+        refreshLfoSlots(kAllSlots & ~lateSlots, tremoloStepped, vibratoStepped);
+        if ((tremoloStepped || vibratoStepped) && lateSlotsFollowLfo()) {
+            lateLfoStepping = true;
+        } else if (tremoloStepped || vibratoStepped) {
+            takeLateLfo(kAllSlots);
+        }
+        if (settling) settle();
         if (csmKeyed) keyCsm(false);
         if (timers.advance(block) && csm) keyCsm(true);
     }
+}
+
+// The late slots take the LFO's present step; those of `slots` follow it now.
+void Chip::Impl::takeLateLfo(uint32_t slots) {
+    lateTremoloStepped = lateTremoloStep != lfo.tremoloStep;
+    lateVibratoStepped = lateVibratoPhase != lfo.vibratoPhase();
+    lateTremoloStep = lfo.tremoloStep;
+    lateVibratoPhase = uint8_t(lfo.vibratoPhase());
+    refreshLfoSlots(lateSlots & slots, lateTremoloStepped, lateVibratoStepped);
 }
 
 // Register 08h's CSM bit: a timer-1 overflow keys every slot on for one sample

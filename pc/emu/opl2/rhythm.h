@@ -11,23 +11,31 @@
 
 namespace opl2 {
 
-// A 23-bit maximal-length shift register, one step a sample. The chip's taps
-// are not in our sources: x^23 + x^18 + 1 is our choice, and no test pins it
-// beyond the noise being there (DrumNoise).
+// The noise generator: a 23-bit shift register fed back with bit 22 xor bit 8,
+// stepping 18 times a sample (once a slot). The hi-hat takes its newest bit;
+// the snare drum, computed in the pass before, the bit of 15 steps earlier.
+// The state at sample 0 is the die's: the register holding 1 some 1162 steps
+// before (worked out from the hi-hat's and snare's output on the die, which
+// it matches in every sample).
 // Only the drums hear it, so outside rhythm mode its steps are counted and
 // taken when it is next heard.
 struct Noise {
-    static constexpr uint32_t kSeed = 1;
-    static constexpr uint32_t kPeriod = (1u << 23) - 1;
+    static constexpr uint32_t kSeed = 0x0B1FEB;
+    static constexpr uint32_t kPeriod = (1u << 23) - 1;  // in samples as in steps
+    static constexpr int kSnareDrumLag = 15;
     uint32_t state = kSeed;
     uint32_t skipped = 0;
 
-    unsigned bit() const { return state & 1; }
+    unsigned hiHatBit() const { return state & 1; }
+    unsigned snareDrumBit() const { return bits(state, kSnareDrumLag, 1); }
+    // One sample: 18 steps, nine at a time (the nine new bits depend only on
+    // bits already there).
     void step() {
-        const uint32_t feedback = bits(state, 22, 1) ^ bits(state, 17, 1);
-        state = ((state << 1) | feedback) & kPeriod;
+        for (int half = 0; half < 2; ++half) {
+            state = ((state << 9) | (((state >> 14) ^ state) & 0x1FF)) & kPeriod;
+        }
     }
-    void skip(uint32_t steps) { skipped = (skipped + steps) % kPeriod; }
+    void skip(uint32_t samples) { skipped = uint32_t((uint64_t(skipped) + samples) % kPeriod); }
     void catchUp() {
         for (; skipped > 0; --skipped) step();
     }
@@ -49,7 +57,7 @@ constexpr unsigned hiHatWavePhase(unsigned ring, unsigned noise) {
 
 // The top cymbal's wave phase: the ring bit's half, at its loudest point.
 constexpr unsigned topCymbalWavePhase(unsigned ring) {
-    return (ring << 9) | 0x80;
+    return (ring << 9) | 0x100;
 }
 
 // The snare drum's wave phase: the hi-hat's phase bit 8 picks the half, the
