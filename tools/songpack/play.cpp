@@ -111,10 +111,13 @@ PlayResult playModule(std::span<const uint8_t> module, const PlayOptions& option
 
     const PlayerState* playing = nullptr;
     bool stop = false;
-    machine.onTimePassed = [&](emu::Time) {
-        chip->noteTimePassed();
-        if (options.onTimePassed && !stop) stop = !options.onTimePassed(machine, playing);
-    };
+    // Only when asked: the hook runs at every platform call.
+    if (options.logWrites || options.onTimePassed) {
+        machine.onTimePassed = [&](emu::Time) {
+            chip->noteTimePassed();
+            if (options.onTimePassed && !stop) stop = !options.onTimePassed(machine, playing);
+        };
+    }
 
     std::vector<int16_t> samples;
     const auto run = machine.run([&] {
