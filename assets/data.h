@@ -1,5 +1,5 @@
 // The intro's embedded data: the palette, the logo and font pictures, the
-// messages and the song. The build makes the definitions from the editable
+// messages, the credits and the song. The build makes the definitions from the editable
 // sources beside this file (tools/assetc, tools/songpack); intro/, text/ and
 // player/ all read them from here.
 #pragma once
@@ -28,6 +28,11 @@ static_assert(sizeof(Line) == 18, "a message record is 18 bytes");
 
 // The 26 message lines; line n (1-based) is messageLines[n - 1].
 extern const Line messageLines[26];
+
+// The two credit lines printed on the text screen at the exit, each at most
+// 79 characters (credits.txt).
+extern const char creditLine1[];
+extern const char creditLine2[];
 
 // The song, in the packed module layout the player reads.
 extern const uint8_t songImage[6425];

@@ -5,9 +5,6 @@
 #include "intro/screen.h"
 #include "player/music.h"
 
-const char creditLine1[] = "Thanks for watching BROVEN's cracktro!";
-const char creditLine2[] = "Dwanset / Morvanthelisk / Prux 1996";
-
 namespace {
 
 constexpr uint8_t kKeyboardVector = 0x09;

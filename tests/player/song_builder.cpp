@@ -3,22 +3,23 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "tools/songpack/module_encode.h"
+
 namespace song {
 
 std::array<uint8_t, 3> eventBytes(const Event& e) {
     if (e.param > 127 || e.command > 15 || e.instrument > 31 || e.octave > 7 || e.note > 15) {
         throw std::invalid_argument("an event field out of its bits");
     }
-    const uint16_t word =
-        static_cast<uint16_t>(e.command | (e.instrument << 4) | (e.octave << 9) | (e.note << 12));
-    return {e.param, static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
+    return songfile::eventBytes(
+        songfile::Event{e.note, e.octave, e.instrument, e.command, e.param});
 }
 
 void Track::fillTo(uint8_t row) {
     if (row < rows_) throw std::invalid_argument("track rows must increase");
     while (rows_ < row) {
         const unsigned n = std::min(127u, row - rows_);
-        bytes_.push_back(static_cast<uint8_t>(0x80 | n));
+        bytes_.push_back(songfile::stretchByte(n));
         rows_ += n;
     }
 }
@@ -106,34 +107,22 @@ uint16_t SongBuilder::recordsEnd() const {
 }
 
 std::vector<uint8_t> SongBuilder::build() const {
-    std::vector<uint8_t> image(kImageBytes, 0);
-    auto put = [&](size_t at, uint8_t v) {
-        if (at >= image.size()) throw std::length_error("the song does not fit 6425 bytes");
-        image[at] = v;
-    };
-    auto putWord = [&](size_t at, uint16_t v) {
-        put(at, static_cast<uint8_t>(v & 0xFF));
-        put(at + 1, static_cast<uint8_t>(v >> 8));
-    };
-    for (const auto& [number, data] : instruments_) {
-        for (size_t i = 0; i < data.size(); ++i) put(71 + 34 * (number - 1) + i, data[i]);
-    }
-    put(kSongLengthAt, static_cast<uint8_t>(songLength_ >= 0 ? songLength_ : orders_.size()));
-    put(kLastPatternAt,
-        static_cast<uint8_t>(lastPattern_ >= 0 ? lastPattern_
-                                               : std::max<int>(0, int(patterns_.size()) - 1)));
-    for (size_t i = 0; i < orders_.size(); ++i) put(kOrderListAt + i, orders_[i]);
-    for (size_t p = 0; p < patterns_.size(); ++p) {
-        for (size_t c = 0; c < 9; ++c) putWord(kPatternTableAt + 18 * p + 2 * c, patterns_[p][c]);
-    }
-    size_t at = trackArea() - 2;
-    putWord(at, static_cast<uint16_t>(trackCount_ >= 0 ? trackCount_ : tracks_.size()));
-    at += 2;
-    for (const Track& t : tracks_) {
-        putWord(at, t.number());
-        at += 2;
-        for (uint8_t b : t.items()) put(at++, b);
-    }
+    songfile::Header header;
+    for (const auto& [number, data] : instruments_) header.instruments[number - 1].data = data;
+    header.songLength = static_cast<uint8_t>(songLength_ >= 0 ? songLength_ : orders_.size());
+    const int last = lastPattern_ >= 0 ? lastPattern_ : std::max<int>(0, int(patterns_.size()) - 1);
+    header.lastPattern = static_cast<uint8_t>(last);
+    std::copy(orders_.begin(), orders_.end(), header.orders.begin());
+    // The table as the player counts it, from lastPattern.
+    std::vector<std::array<uint16_t, 9>> table = patterns_;
+    table.resize((last + 1) & 0xFF);
+    std::vector<songfile::RecordBytes> records;
+    for (const Track& t : tracks_) records.push_back({t.number(), t.items()});
+    std::vector<uint8_t> image = songfile::encodeModule(
+        header, table, records,
+        trackCount_ >= 0 ? std::optional<uint16_t>(uint16_t(trackCount_)) : std::nullopt);
+    if (image.size() > kImageBytes) throw std::length_error("the song does not fit 6425 bytes");
+    image.resize(kImageBytes, 0);
     return image;
 }
 

@@ -7,25 +7,21 @@
 
 #include <vector>
 
-#include "tools/songpack/module.h"
+#include "tools/songpack/module_encode.h"
 
 namespace songtest {
 
 // Packed items of a track.
 inline std::vector<uint8_t> stretch(int rows) {
-    return {static_cast<uint8_t>(0x80 | rows)};
+    return {songfile::stretchByte(unsigned(rows))};
 }
 inline std::vector<uint8_t> event(int note, int octave, int instrument, int command, int param) {
-    const uint16_t w = songfile::eventWord(songfile::Event{
+    const auto b = songfile::eventBytes(songfile::Event{
         uint8_t(note), uint8_t(octave), uint8_t(instrument), uint8_t(command), uint8_t(param)});
-    return {static_cast<uint8_t>(param), static_cast<uint8_t>(w & 0xFF),
-            static_cast<uint8_t>(w >> 8)};
+    return {b.begin(), b.end()};
 }
 
-struct TrackSpec {
-    uint16_t number = 0;
-    std::vector<uint8_t> items;
-};
+using TrackSpec = songfile::RecordBytes;
 
 struct ModuleSpec {
     int songLength = 1;
@@ -36,24 +32,19 @@ struct ModuleSpec {
     int trackCount = -1;  // -1: the number of tracks given
 
     std::vector<uint8_t> bytes() const {
-        std::vector<uint8_t> out(songfile::kPatternTableAt, 0);
-        out[songfile::kSongLengthAt] = static_cast<uint8_t>(songLength);
-        out[songfile::kLastPatternAt] = static_cast<uint8_t>(lastPattern);
-        for (size_t i = 0; i < orders.size(); ++i) out[songfile::kOrderListAt + i] = orders[i];
-        out[songfile::kVersionAt] = 0x11;
-        auto word = [&out](int v) {
-            out.push_back(static_cast<uint8_t>(v & 0xFF));
-            out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-        };
+        songfile::Header header;
+        header.songLength = static_cast<uint8_t>(songLength);
+        header.lastPattern = static_cast<uint8_t>(lastPattern);
+        for (size_t i = 0; i < orders.size(); ++i) header.orders[i] = orders[i];
+        header.version = 0x11;
+        std::vector<std::array<uint16_t, songfile::kChannels>> table;
         for (const auto& p : patterns) {
-            for (uint16_t t : p) word(t);
+            auto& row = table.emplace_back();
+            for (size_t c = 0; c < p.size() && c < row.size(); ++c) row[c] = p[c];
         }
-        word(trackCount >= 0 ? trackCount : int(tracks.size()));
-        for (const auto& t : tracks) {
-            word(t.number);
-            out.insert(out.end(), t.items.begin(), t.items.end());
-        }
-        return out;
+        return songfile::encodeModule(
+            header, table, tracks,
+            trackCount >= 0 ? std::optional<uint16_t>(uint16_t(trackCount)) : std::nullopt);
     }
 };
 

@@ -203,6 +203,31 @@ const Broken kBroken[] = {
      "12 ", 0, "channel 5 plays track 0, which channel 0 of pattern 0 plays too"},
     {"SizeNotMet", [](Source& s) { s.lines.insert(s.lines.begin() + 3, "size 2000"); }, "size", 0,
      "fewer than 'size' asks for"},
+    {"SizeAboveThePlayersCopy", [](Source& s) { s.lines.insert(s.lines.begin() + 3, "size 6426"); },
+     "size", 0, "size wants the packed module's length in bytes, 1 to 6425"},
+    {"LineLongerThanAnyValidOne",
+     [](Source& s) { s.lines.insert(s.lines.begin() + 1, "; " + std::string(1023, 'x')); }, ";", 1,
+     "the line is 1025 characters long; a line holds at most 1024"},
+    {"NoteOfAnOctaveAlone", [](Source& s) { replaceCell(s, "03 ", 2, "--8 .. . .."); }, "03 ", 0,
+     "note '--8'"},
+    {"SongLargerThanThePlayersCopy",
+     [](Source& s) {
+         // Four patterns of nine tracks of their own, an event on every row.
+         std::string order = "order 0 1";
+         for (int p = 2; p < 6; ++p) {
+             std::string tracks;
+             for (int c = 0; c < 9; ++c) tracks += " " + std::to_string(10 * p + c);
+             s.lines.push_back("pattern " + std::to_string(p) + " tracks" + tracks);
+             for (int r = 0; r < 64; ++r) {
+                 std::string row = (r < 10 ? "0" : "") + std::to_string(r) + " ";
+                 for (int c = 0; c < 9; ++c) row += "| --- .. 4 " + std::to_string(r) + " ";
+                 s.lines.push_back(row + "|");
+             }
+             order += " " + std::to_string(p);
+         }
+         replaceLine(s, "order", order);
+     },
+     "|", -1, "the packed song is 8178 bytes, 1753 more than the 6425 the intro's player holds"},
 };
 
 class BrokenSource : public testing::TestWithParam<Broken> {};
@@ -218,6 +243,19 @@ TEST_P(BrokenSource, StopsWithTheLineAndTheRule) {
     EXPECT_EQ(packed.errors[0].line, line) << packed.errors[0].rule;
     EXPECT_NE(packed.errors[0].rule.find(GetParam().rule), std::string::npos)
         << packed.errors[0].rule;
+}
+
+// Rows whose cells break no rule of their own can repeat one mistake many
+// times: the first errors by line are kept, the rest only counted.
+TEST(SongText, KeepsTheFirstErrorsByLineAndCountsTheRest) {
+    Source s = Source::good();
+    for (int i = 0; i < 5000; ++i)
+        s.lines.insert(s.lines.begin() + 1, "tempo " + std::to_string(i));
+    const auto packed = songtext::packSong(s.text());
+    ASSERT_EQ(packed.errors.size(), songtext::kMostErrorsKept);
+    for (size_t i = 0; i < packed.errors.size(); ++i) EXPECT_EQ(packed.errors[i].line, int(i) + 2);
+    // 5000 unknown words, and nothing else wrong.
+    EXPECT_EQ(packed.errorsNotKept, 5000 - songtext::kMostErrorsKept);
 }
 
 void PrintTo(const Broken& b, std::ostream* out) {

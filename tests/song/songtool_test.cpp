@@ -1,18 +1,26 @@
 // The two programs as a user and the build run them: their exit codes, what
 // they print, and what they leave behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "assets/data.h"
 #include "tests/song/module_builder.h"
+#include "tools/songpack/play.h"
+
+extern char** environ;
 
 namespace {
 
@@ -76,7 +84,7 @@ TEST_F(Programs, SongpackStopsOnABrokenSourceAndWritesNothing) {
     std::ofstream(at("broken.txt")) << "; one good line\norder 0\nwhatever 3\n";
     const Ran r = run(std::string(SONGPACK) + " " + at("broken.txt") + " --bin " + at("out.bin") +
                       " --cpp " + at("out.cpp"));
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find(at("broken.txt") + ":3: unknown word 'whatever'"), std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find(at("broken.txt") + ":3: the song has no pattern"), std::string::npos)
@@ -95,18 +103,29 @@ struct Command {
 
 const Command kCommands[] = {
     {"CheckSmall", "check {small}", 0,
-     "playable: 1101 bytes, 1 order entries, 1 patterns, 2 track"},
+     "playable: 1101 bytes (at most 6425), 1 order entries, 1 patterns, 2 track"},
     {"InfoSmall", "info {small}", 0, "track 1 at offset 1098, items from 1100"},
-    {"CheckBroken", "check {broken}", 1,
+    {"TextSmall", "text {small}", 0, "pattern 0 tracks 0 0 0 0 0 0 0 0 1\n00 | C-4 01 7 50 |"},
+    {"CheckBroken", "check {broken}", 2,
      "refused: songLength is 0; it must be 1 to 128 (offset 932)"},
-    {"InfoBroken", "info {broken}", 1, "refused: songLength is 0"},
-    {"RenderBroken", "render {broken} --wav {dir}/x.wav", 1, "refused: songLength is 0"},
-    {"RenderWithoutWav", "render {small}", 2, "render wants --wav OUT.wav"},
-    {"RenderBadRate", "render {small} --wav {dir}/x.wav --rate 100", 2, "--rate wants a number"},
-    {"NoCommand", "", 2, "a command and a module file are needed"},
-    {"UnknownCommand", "play {small}", 2, "unknown command 'play'"},
-    {"OptionOfCheck", "check {small} --seconds 3", 2, "'check' takes no options"},
-    {"MissingFile", "check {dir}/none.bin", 2, "cannot read"},
+    {"InfoBroken", "info {broken}", 2, "refused: songLength is 0"},
+    {"TextBroken", "text {broken}", 2, "refused: songLength is 0"},
+    {"PlayBroken", "play {broken}", 2, "refused: songLength is 0"},
+    {"RenderBroken", "render {broken} --wav {dir}/x.wav", 2, "refused: songLength is 0"},
+    {"CheckTooLarge", "check {large}", 2,
+     "larger than 6425 bytes, the most the intro's player holds"},
+    {"RenderTooLarge", "render {large} --oplog {dir}/x.txt", 2,
+     "larger than 6425 bytes, the most the intro's player holds"},
+    {"TextOfBytesAfterTheRecords", "text {trailing}", 2,
+     "cannot be written as text: 1 bytes follow the last track record"},
+    {"RenderWithoutOutput", "render {small}", 2, "render wants --wav OUT.wav or --oplog OUT.txt"},
+    {"RenderBadRate", "render {small} --wav {dir}/x.wav --rate 100", 2,
+     "--rate: Value 100 not in range 8000 to 192000"},
+    {"RenderEmptyOplog", "render {small} --oplog ''", 2, "--oplog"},
+    {"NoCommand", "", 2, "A subcommand is required"},
+    {"OptionOfCheck", "check {small} --seconds 3", 2, "not expected"},
+    {"MissingFile", "check {dir}/none.bin", 2, "none.bin: No such file or directory"},
+    {"FolderAsFile", "text {dir}", 2, "Is a directory"},
 };
 
 class SongtoolCommand : public Programs, public testing::WithParamInterface<Command> {};
@@ -116,10 +135,16 @@ TEST_P(SongtoolCommand, ExitsAndSays) {
     auto broken = songtest::smallSpec().bytes();
     broken[932] = 0;
     writeBytes(at("broken.bin"), broken);
+    auto trailing = songtest::smallSpec().bytes();
+    trailing.push_back(0);
+    writeBytes(at("trailing.bin"), trailing);
+    writeBytes(at("large.bin"), std::vector<uint8_t>(6426, 0));
     std::string arguments = GetParam().arguments;
     for (const auto& [key, value] :
          {std::pair<std::string, std::string>{"{small}", at("small.bin")},
           {"{broken}", at("broken.bin")},
+          {"{trailing}", at("trailing.bin")},
+          {"{large}", at("large.bin")},
           {"{dir}", dir_.string()}}) {
         for (size_t p; (p = arguments.find(key)) != std::string::npos;)
             arguments.replace(p, key.size(), value);
@@ -159,6 +184,281 @@ TEST_F(Programs, RenderWritesAWaveFileOfTheLengthAsked) {
         }
         EXPECT_GT(loudest, 1000);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the register log --------------------------------------------------------
+
+struct LogLine {
+    std::string tick;  // a number, or "stop"
+    bool divisor = false;
+    int reg = 0;
+    int value = 0;  // the divisor, for a divisor line
+};
+
+std::vector<LogLine> readOplog(const fs::path& path) {
+    std::vector<LogLine> lines;
+    std::ifstream in(path);
+    for (std::string text; std::getline(in, text);) {
+        if (text.empty() || text[0] == ';') continue;
+        std::istringstream words(text);
+        LogLine l;
+        std::string second;
+        words >> l.tick >> second;
+        if (second == "divisor") {
+            l.divisor = true;
+            words >> l.value;
+        } else {
+            l.reg = std::stoi(second, nullptr, 16);
+            words >> std::hex >> l.value;
+        }
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+// The shipped song's timing as the player tests know it: the first row tick is
+// the sixth, rows last three ticks, an order entry 64 rows; playerInit and the
+// tempo event of the first row both set the 50 Hz divisor, entry 2 and the
+// loop back to it (after entry 19) set it again, playerStop restores the
+// BIOS's 65535.
+TEST_F(Programs, RenderOplogShowsThePlayersTicksAndDivisors) {
+    constexpr int kFirstRowTick = 6, kTicksPerPattern = 192;
+    const int loopTick = kFirstRowTick + 20 * kTicksPerPattern;
+    const Ran r = run(std::string(SONGTOOL) + " render " + SHIPPED_MODULE + " --oplog " +
+                      at("song.oplog") + " --seconds " + std::to_string(loopTick / 50 + 2));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto log = readOplog(at("song.oplog"));
+    ASSERT_FALSE(log.empty());
+
+    std::vector<std::pair<std::string, int>> divisors;
+    std::string firstKeyOn;
+    std::set<int> noteStarts;
+    for (size_t i = 0; i < log.size(); ++i) {
+        const LogLine& l = log[i];
+        if (l.divisor) {
+            divisors.emplace_back(l.tick, l.value);
+            continue;
+        }
+        const bool keyOn = l.reg >= 0xB0 && l.reg <= 0xB8 && (l.value & 0x20);
+        if (keyOn && firstKeyOn.empty() && l.tick != "0") firstKeyOn = l.tick;
+        if (keyOn && i > 0 && !log[i - 1].divisor && log[i - 1].reg == l.reg &&
+            !(log[i - 1].value & 0x20) && l.tick != "stop") {
+            noteStarts.insert(std::stoi(l.tick));
+        }
+    }
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"0", 23863},
+        {std::to_string(kFirstRowTick), 23863},
+        {std::to_string(kFirstRowTick + 2 * kTicksPerPattern), 23863},
+        {std::to_string(loopTick), 23863},
+        {"stop", 65535}};
+    EXPECT_EQ(divisors, expected);
+    EXPECT_EQ(firstKeyOn, std::to_string(kFirstRowTick));
+    ASSERT_FALSE(noteStarts.empty());
+    for (int t : noteStarts) EXPECT_EQ((t - kFirstRowTick) % 3, 0) << "a note starts on tick " << t;
+    EXPECT_EQ(log.back().tick, "stop");
+    // Every write, as the player tests see them in process, in the same order.
+    songplay::PlayOptions options;
+    options.seconds = loopTick / 50 + 2;
+    options.keepSamples = false;
+    options.logWrites = true;
+    const auto played = songplay::playModule(
+        std::vector<uint8_t>(songImage, songImage + sizeof songImage), options);
+    ASSERT_TRUE(played.ok) << played.error;
+    size_t writes = 0;
+    for (const LogLine& l : log) {
+        if (l.divisor) continue;
+        ASSERT_LT(writes, played.writes.size());
+        const auto& w = played.writes[writes++];
+        EXPECT_EQ(l.tick, w.stopping ? "stop" : std::to_string(w.tick));
+        EXPECT_EQ(l.reg, w.reg);
+        EXPECT_EQ(l.value, w.value);
+    }
+    EXPECT_EQ(writes, played.writes.size());
+}
+
+// ---- text, through the programs ----------------------------------------------
+
+TEST_F(Programs, TextOfTheShippedSongPacksBackToTheSameBytes) {
+    const Ran text =
+        run(std::string(SONGTOOL) + " text " + SHIPPED_MODULE + " > " + at("song.txt"));
+    ASSERT_EQ(text.status, 0) << text.output;
+    const Ran pack = run(std::string(SONGPACK) + " " + at("song.txt") + " --bin " + at("song.bin"));
+    ASSERT_EQ(pack.status, 0) << pack.output;
+    EXPECT_EQ(readBytes(at("song.bin")), readBytes(SHIPPED_MODULE));
+}
+
+// ---- play ------------------------------------------------------------------------
+
+struct PlayCase {
+    const char* name;
+    const char* driver;  // SDL_AUDIODRIVER
+    const char* stop;    // how the test ends it after a second: "q", "escape" or "SIGINT"
+    const char* says;    // a part of what it prints
+};
+
+const PlayCase kPlayCases[] = {
+    {"NoSoundDeviceQuitWithQ", "none-such", "q",
+     "no sound device (Audio target 'none-such' not available); playing silently"},
+    {"DummyDeviceQuitWithEscape", "dummy", "escape", "order 0/20 pattern 2 row 0"},
+    {"CtrlCLeavesCleanly", "dummy", "SIGINT", "stopped after"},
+};
+
+class Play : public Programs, public testing::WithParamInterface<PlayCase> {};
+
+TEST_P(Play, RunsInRealTimeAndStopsWhenAsked) {
+    const PlayCase& c = GetParam();
+    const std::string stop = std::string(c.stop);
+    const std::string play = std::string("SDL_AUDIODRIVER=") + c.driver + " " + SONGTOOL + " play";
+    std::string command;
+    if (stop == "SIGINT") {
+        command = "(" + play + " < /dev/null & p=$!; sleep 1; kill -INT $p; wait $p)";
+    } else {
+        command = "(sleep 1; printf '" + std::string(stop == "q" ? "q" : "\\033") + "') | " + play;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const Ran r = run(command);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("playing the shipped song: 20 order entries"), std::string::npos)
+        << r.output;
+    // Real time: a second of song, not a minute rendered at once, nor a hang.
+    EXPECT_GT(seconds, 0.9);
+    EXPECT_LT(seconds, 10.0);
+    const auto ticks = r.output.find("stopped after ");
+    ASSERT_NE(ticks, std::string::npos) << r.output;
+    const int played = std::stoi(r.output.substr(ticks + 14));
+    EXPECT_GE(played, 40);
+    EXPECT_LE(played, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, Play, testing::ValuesIn(kPlayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// ---- outputs that fail, inputs that are too large --------------------------------
+
+// Runs `args` with standard output a pipe whose reader has gone, standard error
+// into `errors`; the exit status, or -1 when a signal ended it.
+int runIntoClosedPipe(std::vector<std::string> args, const std::string& errors) {
+    int fds[2];
+    if (pipe(fds) != 0) return -2;
+    close(fds[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);  // as a shell would leave it
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ) == 0) {
+        waitpid(pid, &status, 0);
+        status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    close(fds[1]);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return status;
+}
+
+TEST_F(Programs, OutputToAClosedPipeExitsOne) {
+    const std::vector<std::vector<std::string>> commands = {
+        {SONGPACK, SONG_SOURCE, "--sizes"},
+        {SONGTOOL, "check", SHIPPED_MODULE},
+        {SONGTOOL, "info", SHIPPED_MODULE},
+        {SONGTOOL, "text", SHIPPED_MODULE},
+        {SONGTOOL, "render", SHIPPED_MODULE, "--seconds", "1", "--oplog", "-"},
+    };
+    for (const auto& command : commands) {
+        const int status = runIntoClosedPipe(command, at("errors.txt"));
+        const auto said = readBytes(at("errors.txt"));
+        const std::string errors(said.begin(), said.end());
+        EXPECT_EQ(status, 1) << command[1] << ": " << errors;
+        EXPECT_NE(errors.find("Broken pipe"), std::string::npos) << command[1] << ": " << errors;
+    }
+}
+
+// Each input larger than any valid one is refused at once, with little
+// memory: the programs run under a limit of their address space, so that a
+// regression fails here instead of swapping.
+struct Bounded {
+    const char* name;
+    const char* command;  // {dir}: the test's folder, {songpack}, {songtool}
+    const char* says;
+};
+
+const Bounded kBounded[] = {
+    {"EndlessModule", "{songtool} check /dev/zero",
+     "/dev/zero: larger than 6425 bytes, the most the intro's player holds"},
+    {"EndlessSource", "{songpack} /dev/zero", "/dev/zero: larger than 8388608 bytes"},
+    {"LongLine", "{songpack} {dir}/long-line.txt",
+     "long-line.txt:1: the line is 5000000 characters long; a line holds at most 1024"},
+    {"ManyErrors", "{songpack} {dir}/many-errors.txt", "many-errors.txt: 3999981 more errors"},
+};
+
+class BoundedInput : public Programs, public testing::WithParamInterface<Bounded> {};
+
+TEST_P(BoundedInput, IsRefusedWithLittleMemory) {
+    {
+        std::ofstream(at("long-line.txt"))
+            << "namebytes " << std::string(5000000 - 10, '0') << "\n";
+        std::ofstream many(at("many-errors.txt"));
+        for (int i = 0; i < 4000000; ++i) many << "x\n";
+    }
+    std::string command = GetParam().command;
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"{dir}", dir_.string()},
+                                     {"{songpack}", SONGPACK},
+                                     {"{songtool}", SONGTOOL}}) {
+        for (size_t p; (p = command.find(key)) != std::string::npos;)
+            command.replace(p, key.size(), value);
+    }
+    const Ran r = run(std::string("ulimit -v ") + MEMORY_LIMIT_KB + "; " + command);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find(GetParam().says), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BoundedInput, testing::ValuesIn(kBounded),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file name goes into the generated C++ as an escaped literal: a newline in
+// it cannot start a line of code.
+TEST_F(Programs, SongpackEscapesTheSourceNameInTheGeneratedCode) {
+    const std::string name = at("song\n#error live\n\"q\".txt");
+    fs::copy_file(SONG_SOURCE, name);
+    const std::string cpp = at("song.cpp");
+    std::vector<std::string> args = {SONGPACK, name, "--cpp", cpp};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, SONGPACK, nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(cpp);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_NE(first.find("song\\012#error live\\012\\\"q\\\".txt\""), std::string::npos) << first;
+    for (std::string line; std::getline(in, line);) EXPECT_NE(line.rfind("#error", 0), 0u) << line;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <sstream>
 
 #include "assets/data.h"
+#include "common/exit_status.h"
 #include "test_png.h"
 
 extern char** environ;
@@ -28,8 +30,9 @@ using testpng::Form;
 using testpng::Picture;
 using testpng::Rgb;
 
-constexpr int kExitBrokenSource = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitBrokenSource = common::kExitUsage;
+constexpr int kExitUsage = common::kExitUsage;
+constexpr int kExitOutputFailed = common::kExitOutputFailed;
 constexpr const char* kEarlierOutput = "// a good output of an earlier build\n";
 
 std::string readText(const fs::path& path) {
@@ -77,14 +80,18 @@ Outcome runAssetc(const std::vector<std::string>& args, const fs::path& folder) 
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-    std::vector<std::string> words{ASSETC_PATH};
+    // Under a limit of its address space, so that an input that makes it
+    // take memory fails here instead of swapping.
+    std::vector<std::string> words{
+        "/bin/sh", "-c", std::string("ulimit -v ") + MEMORY_LIMIT_KB + "; exec \"$0\" \"$@\"",
+        ASSETC_PATH};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     Outcome run;
     pid_t pid = 0;
-    if (posix_spawn(&pid, ASSETC_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -97,11 +104,12 @@ Outcome runAssetc(const std::vector<std::string>& args, const fs::path& folder) 
     return run;
 }
 
-// The three sources as a test writes them into its fixture folder.
+// The four sources as a test writes them into its fixture folder.
 struct Sources {
     Picture logo;
     Picture font;
     std::optional<std::string> messages;  // none: the file is not written
+    std::string credits;
     Form logoForm = Form::kIndexed8;
     Form fontForm = Form::kIndexed8;
     std::optional<std::string> logoBytes;  // when set, written instead of the logo picture
@@ -112,7 +120,35 @@ Sources shippedSources() {
     s.logo = testpng::readPicture(ASSETS_DIR "/logo.png");
     s.font = testpng::readPicture(ASSETS_DIR "/font.png");
     s.messages = readText(ASSETS_DIR "/messages.txt");
+    s.credits = readText(ASSETS_DIR "/credits.txt");
     return s;
+}
+
+// The shipped logo with a header that claims `width` x `height` pixels (and
+// the header's checksum to match), its pixel data left as it is.
+std::string logoClaiming(uint32_t width, uint32_t height) {
+    std::string png = readText(ASSETS_DIR "/logo.png");
+    // Signature (8), IHDR length and type (8), then width and height.
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = char(width >> (24 - 8 * i));
+        png[20 + i] = char(height >> (24 - 8 * i));
+    }
+    const auto* type = reinterpret_cast<const Bytef*>(png.data() + 12);
+    const uLong crc = crc32(0, type, 4 + 13);
+    for (int i = 0; i < 4; ++i) png[29 + i] = char(crc >> (24 - 8 * i));
+    return png;
+}
+
+// Replaces the credit line `from` (without its quotes) by the file line `to`,
+// and returns the place an error there is reported at: ":line".
+std::string changeCreditLine(Sources& s, const std::string& from, const std::string& to) {
+    std::string& text = s.credits;
+    const std::string quoted = "\"" + from + "\"";
+    const size_t at = text.find(quoted);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at == std::string::npos) return "?";
+    text.replace(at, quoted.size(), to);
+    return ":" + std::to_string(1 + std::count(text.begin(), text.begin() + at, '\n'));
 }
 
 // Replaces the message line `from` (without its quotes) by the file line
@@ -157,8 +193,10 @@ class AssetcTest : public ::testing::Test {
         }
         testpng::writePicture(input("font.png"), s.font, s.fontForm);
         if (s.messages) writeText(input("messages.txt"), *s.messages);
-        return {"--logo",     input("logo.png"),     "--font",   input("font.png"),
-                "--messages", input("messages.txt"), "--output", output().string()};
+        writeText(input("credits.txt"), s.credits);
+        return {"--logo",     input("logo.png"),     "--font",    input("font.png"),
+                "--messages", input("messages.txt"), "--credits", input("credits.txt"),
+                "--output",   output().string()};
     }
 
     Outcome run(const std::vector<std::string>& args) { return runAssetc(args, root_); }
@@ -208,6 +246,13 @@ BrokenCase messageLine(const char* name, const char* from, std::string to, std::
             [=](Sources& s) { return changeMessageLine(s, from, to) + column; }, rule};
 }
 
+constexpr const char* kFirstCredit = "Thanks for watching BROVEN's cracktro!";
+
+BrokenCase creditLine(const char* name, std::string to, std::string column, const char* rule) {
+    return {name, "credits.txt",
+            [=](Sources& s) { return changeCreditLine(s, kFirstCredit, to) + column; }, rule};
+}
+
 const BrokenCase kBrokenCases[] = {
     // The logo's format.
     {"LogoOfWrongSize", "logo.png",
@@ -229,6 +274,18 @@ const BrokenCase kBrokenCases[] = {
          return std::string(": 4-bit indexed picture");
      },
      "the intro's pictures are 8-bit indexed"},
+    {"LogoHeaderClaimsAHugePicture", "logo.png",
+     [](Sources& s) {
+         s.logoBytes = logoClaiming(40000, 40000);
+         return std::string(": the picture is 40000x40000");
+     },
+     "the logo is 320x110"},
+    {"LogoLargerThanAnyPicture", "logo.png",
+     [](Sources& s) {
+         s.logoBytes = std::string(2 << 20, 'x');
+         return std::string(": larger than 1048576 bytes");
+     },
+     "far more than any picture of the intro takes"},
     {"LogoNotAPng", "logo.png",
      [](Sources& s) {
          s.logoBytes = "GIF89a, not a PNG";
@@ -301,9 +358,15 @@ const BrokenCase kBrokenCases[] = {
     {"MessagesMissing", "messages.txt",
      [](Sources& s) {
          s.messages.reset();
-         return std::string(": cannot open");
+         return std::string(": No such file or directory");
      },
      "No such file"},
+    {"MessagesLargerThanAnyValidOne", "messages.txt",
+     [](Sources& s) {
+         *s.messages += std::string(300 * 1024, '\n');
+         return std::string(": larger than 262144 bytes");
+     },
+     "far more than any valid source of this kind"},
     {"TwentyFiveMessages", "messages.txt",
      [](Sources& s) {
          changeMessageLine(s, "   RESTARTING!   ", "");
@@ -330,6 +393,29 @@ const BrokenCase kBrokenCases[] = {
                 "the closing double quote is missing"),
     messageLine("TextAfterClosingQuote", "    HAVE FUN!    ", "\"    HAVE FUN!    \" !", ":21",
                 "text after the closing double quote"),
+    // The credits.
+    {"ThreeCreditLines", "credits.txt",
+     [](Sources& s) {
+         s.credits += "\"and one more\"\n";
+         return lastLine(s.credits);
+     },
+     "a third credit line; the intro prints exactly 2"},
+    {"OneCreditLine", "credits.txt",
+     [](Sources& s) {
+         changeCreditLine(s, kFirstCredit, "# gone");
+         return std::string(": 1 credit lines");
+     },
+     "the intro prints exactly 2"},
+    creditLine("CreditTooLong", "\"" + std::string(80, 'x') + "\"", "",
+               "line has 80 characters; at most 79 fit a line of the 80-column text screen"),
+    creditLine("CreditWithATab", "\"Thanks\tfor watching\"", ":8",
+               "character 0x09 is not printable ASCII"),
+    creditLine("CreditNotAscii", "\"Thanks for watching BR\xC3\x96VEN\"", ":24",
+               "character 0xC3 is not printable ASCII"),
+    creditLine("CreditUnquoted", "Thanks for watching", "",
+               "a credit line is written in double quotes"),
+    creditLine("CreditUnclosed", "\"Thanks for watching", "",
+               "the closing double quote is missing"),
 };
 
 void PrintTo(const BrokenCase& c, std::ostream* os) {
@@ -392,8 +478,9 @@ TEST_F(AssetcTest, UnwritableOutputIsReported) {
     const std::string target = (outputs() / "no such folder" / "intro_assets.cpp").string();
     options.back() = target;
     const Outcome r = run(options);
-    EXPECT_EQ(r.status, kExitBrokenSource);
-    EXPECT_EQ(r.err.rfind(target + ": cannot write: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.status, kExitOutputFailed);
+    EXPECT_EQ(r.err.rfind("assetc: cannot write " + target, 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
     EXPECT_TRUE(filesIn(outputs()).empty());
 }
 
@@ -403,16 +490,28 @@ struct UsageCase {
     const char* problem;
 };
 
+// The five options, each once, and then `more`.
+std::vector<std::string> allOptionsAnd(std::vector<std::string> more) {
+    std::vector<std::string> args = {"--logo", "l.png",     "--font", "f.png",    "--messages",
+                                     "m.txt",  "--credits", "c.txt",  "--output", "o.cpp"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
 const UsageCase kUsageCases[] = {
-    {"NoOptions", {}, "is missing"},
+    {"NoOptions", {}, "--logo is required"},
     {"OutputMissing",
-     {"--logo", "l.png", "--font", "f.png", "--messages", "m.txt"},
-     "--output is missing"},
-    {"ValueMissing", {"--output", "o.cpp", "--logo"}, "--logo needs a file name"},
-    {"EmptyValue", {"--logo="}, "--logo needs a file name"},
-    {"UnknownOption", {"--palette", "p.png"}, "unknown option '--palette'"},
-    {"LooseWord", {"logo.png"}, "unknown option 'logo.png'"},
-    {"GivenTwice", {"--logo", "a.png", "--logo=b.png"}, "--logo is given twice"},
+     {"--logo", "l.png", "--font", "f.png", "--messages", "m.txt", "--credits", "c.txt"},
+     "--output is required"},
+    {"CreditsMissing",
+     {"--logo", "l.png", "--font", "f.png", "--messages", "m.txt", "--output", "o.cpp"},
+     "--credits is required"},
+    {"ValueMissing", {"--output", "o.cpp", "--logo"}, "--logo: 1 required TEXT missing"},
+    {"EqualsWithoutValue", {"--logo="}, "--logo: 1 required TEXT missing"},
+    {"EmptyValue", allOptionsAnd({"--logo", ""}), "--logo: wants a value, not an empty string"},
+    {"UnknownOption", allOptionsAnd({"--palette", "p.png"}), "not expected: p.png --palette"},
+    {"LooseWord", allOptionsAnd({"logo.png"}), "not expected: logo.png"},
+    {"GivenTwice", allOptionsAnd({"--logo=b.png"}), "--logo: At Most 1 required but received 2"},
 };
 
 void PrintTo(const UsageCase& c, std::ostream* os) {
@@ -425,7 +524,7 @@ TEST_P(BadOptions, GiveTheUsage) {
     const Outcome r = run(GetParam().args);
     EXPECT_EQ(r.status, kExitUsage);
     EXPECT_NE(r.err.find(GetParam().problem), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("usage: assetc --logo"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("(assetc --help lists the options)"), std::string::npos) << r.err;
     EXPECT_TRUE(filesIn(outputs()).empty());
 }
 
@@ -435,7 +534,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadOptions, ::testing::ValuesIn(kUsageCases),
 TEST_F(AssetcTest, HelpPrintsTheUsage) {
     const Outcome r = run({"--help"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.rfind("usage: assetc --logo", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("Checks the intro's logo picture", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("--credits"), std::string::npos) << r.out;
 }
 
 // ---------------------------------------------------------------------------
@@ -497,6 +597,32 @@ TEST(EmbeddedAssets, MessageLinesKeepTheirSpaces) {
             EXPECT_EQ(l.text[i], 0) << "line " << e.line << ", unused byte " << i;
         }
     }
+}
+
+// The credits, as the intro printed them when they were constants of its own.
+TEST(EmbeddedAssets, CreditLinesAreTheShippedTextByteForByte) {
+    EXPECT_STREQ(creditLine1, "Thanks for watching BROVEN's cracktro!");
+    EXPECT_STREQ(creditLine2, "Dwanset / Morvanthelisk / Prux 1996");
+}
+
+// Names and text go into the generated C++ as escaped literals: a newline in
+// a file name cannot end its comment and start a line of code, and a credit
+// line's quotes and backslashes stay inside its string.
+TEST_F(AssetcTest, NamesAndTextAreEscapedInTheGeneratedCode) {
+    Sources s = shippedSources();
+    changeCreditLine(s, kFirstCredit, "\"a \"quoted\" \\ line?\?/\"");
+    std::vector<std::string> options = writeSources(s);
+    const std::string odd = input("messages\n#error live\n.txt");
+    fs::rename(input("messages.txt"), odd);
+    options[5] = odd;
+    const Outcome r = run(options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string source = readText(output());
+    EXPECT_NE(source.find("messages\\012#error live\\012.txt\""), std::string::npos)
+        << source.substr(0, 400);
+    EXPECT_EQ(source.find("\n#error"), std::string::npos);
+    EXPECT_NE(source.find("const char creditLine1[] = \"a \\\"quoted\\\" \\\\ line\\?\\?/\";"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/cpp_literal.h"
+
 namespace assetc {
 namespace {
 
@@ -26,9 +28,13 @@ std::string charLiteral(char c) {
 
 std::string assetSource(const IntroAssets& assets, const AssetSources& sources) {
     std::string out;
-    out += "// The intro's palette, logo picture, font sheet and message lines, made by\n";
-    out += "// tools/assetc from " + sources.logo + ", " + sources.font + " and\n";
-    out += "// " + sources.messages + ". Do not edit: change those files and build again.\n";
+    // The names are literals: a newline in one cannot end the comment.
+    out += "// The intro's palette, logo picture, font sheet, message and credit lines,\n";
+    out += "// made by tools/assetc from " + common::cppLiteral(sources.logo) + ", " +
+           common::cppLiteral(sources.font) + ",\n";
+    out += "// " + common::cppLiteral(sources.messages) + " and " +
+           common::cppLiteral(sources.credits) + ".\n";
+    out += "// Do not edit: change those files and build again.\n";
     out += "#include \"assets/data.h\"\n\n";
 
     out += "// 256 DAC entries: red, green, blue, 0..63.\n";
@@ -59,7 +65,13 @@ std::string assetSource(const IntroAssets& assets, const AssetSources& sources) 
         for (size_t i = 0; i < text.size(); ++i) out += (i ? ", " : "") + charLiteral(text[i]);
         out += "}},  // " + std::to_string(n + 1) + ": \"" + text + "\"\n";
     }
-    out += "};\n";
+    out += "};\n\n";
+
+    out += "// The credit lines printed at the exit.\n";
+    for (size_t n = 0; n < assets.creditLines.size(); ++n) {
+        out += "const char creditLine" + std::to_string(n + 1) +
+               "[] = " + common::cppLiteral(assets.creditLines[n]) + ";\n";
+    }
     return out;
 }
 

@@ -2,14 +2,14 @@
 
 #include <png.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "asset_error.h"
+#include "common/input_file.h"
 
 namespace assetc {
 namespace {
@@ -48,12 +48,13 @@ struct Header {
     uint32_t height = 0;
     int bitDepth = 0;
     int colourType = 0;
+    std::string sizeFault;  // set when the size rule refused the header's size
 };
 
 // Decodes the PNG held in reader->file into `picture`. Returns false with
 // reader->error set when libpng finds the file damaged, and false with an
 // empty error when the picture is not 8-bit indexed (header tells which).
-bool decode(Reader* reader, Header* header, IndexedPicture* picture) {
+bool decode(Reader* reader, Header* header, IndexedPicture* picture, const SizeRule* sizeRule) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, reader, onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -71,6 +72,15 @@ bool decode(Reader* reader, Header* header, IndexedPicture* picture) {
     png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &header->colourType,
                  &interlace, nullptr, nullptr);
     if (header->colourType != PNG_COLOR_TYPE_PALETTE || header->bitDepth != 8) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    // libpng accepts headers of up to 2^31 - 1 pixels a side; the rule is
+    // asked first, so that no pixel memory is taken for a size it refuses.
+    header->sizeFault =
+        (*sizeRule)(static_cast<int>(std::min<png_uint_32>(header->width, INT32_MAX)),
+                    static_cast<int>(std::min<png_uint_32>(header->height, INT32_MAX)));
+    if (!header->sizeFault.empty()) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -116,19 +126,22 @@ std::string colourTypeName(int colourType) {
 
 }  // namespace
 
-IndexedPicture readIndexedPng(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw AssetError(path + ": cannot open: " + std::strerror(errno));
-    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in),
-                                    std::istreambuf_iterator<char>()};
+IndexedPicture readIndexedPng(const std::string& path, const SizeRule& sizeRule) {
+    std::string bytes, error;
+    if (!common::readFile(path, kLargestPictureFile, bytes, error,
+                          "far more than any picture of the intro takes")) {
+        throw AssetError(error);
+    }
+    const std::vector<uint8_t> file(bytes.begin(), bytes.end());
     if (file.size() < kSignatureBytes || png_sig_cmp(file.data(), 0, kSignatureBytes) != 0) {
         throw AssetError(path + ": not a PNG file");
     }
     Reader reader{&file, 0, {}};
     Header header;
     IndexedPicture picture;
-    if (!decode(&reader, &header, &picture)) {
+    if (!decode(&reader, &header, &picture, &sizeRule)) {
         if (reader.error[0] != '\0') throw AssetError(path + ": damaged PNG: " + reader.error);
+        if (!header.sizeFault.empty()) throw AssetError(path + ": " + header.sizeFault);
         throw AssetError(path + ": " + std::to_string(header.bitDepth) + "-bit " +
                          colourTypeName(header.colourType) +
                          " picture; the intro's pictures are 8-bit indexed (one palette "

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,18 @@ struct IndexedPicture {
     uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-// Reads `path` and checks that it is an 8-bit indexed PNG. Throws AssetError
-// naming `path` when the file cannot be read, is no PNG, is damaged or is not
-// 8-bit indexed.
-IndexedPicture readIndexedPng(const std::string& path);
+// The largest picture file read: far more than any 320-pixel-wide picture of
+// the intro takes, even stored uncompressed with comments.
+constexpr size_t kLargestPictureFile = 1u << 20;
+
+// What is wrong with a picture of this width and height ("" when nothing).
+using SizeRule = std::function<std::string(int width, int height)>;
+
+// Reads `path` and checks that it is an 8-bit indexed PNG of a size `sizeRule`
+// accepts, judged on the header before any pixel is read (so a header that
+// claims a huge picture costs nothing). Throws AssetError naming `path` when
+// the file cannot be read, is larger than kLargestPictureFile, is no PNG, is
+// damaged, is not 8-bit indexed or has the wrong size.
+IndexedPicture readIndexedPng(const std::string& path, const SizeRule& sizeRule);
 
 }  // namespace assetc

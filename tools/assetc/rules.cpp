@@ -54,10 +54,6 @@ std::string rgbText(Rgb8 c) {
            std::to_string(c.blue) + ")";
 }
 
-std::string sizeText(const IndexedPicture& p) {
-    return std::to_string(p.width) + "x" + std::to_string(p.height);
-}
-
 // The 6-bit value of one stored component, or an error naming the two
 // nearest values that a 6-bit DAC value widens to.
 uint8_t narrowComponent(const std::string& path, int entry, const char* name, uint8_t v8) {
@@ -103,10 +99,21 @@ Palette checkPalette(const std::string& path, const IndexedPicture& logo) {
     return palette;
 }
 
+std::string logoSizeFault(int width, int height) {
+    if (width == kScreenWidthPx && height == kLogoHeightPx) return {};
+    return "the picture is " + std::to_string(width) + "x" + std::to_string(height) +
+           "; the logo is 320x110 (top band rows 0-80, bottom band rows 81-109)";
+}
+
+std::string fontSizeFault(int width, int height) {
+    if (width == kScreenWidthPx && height == kFontHeightPx) return {};
+    return "the picture is " + std::to_string(width) + "x" + std::to_string(height) +
+           "; the font sheet is 320x34 (two rows of 16x17 glyph cells)";
+}
+
 void checkLogo(const std::string& path, const IndexedPicture& logo) {
-    if (logo.width != kScreenWidthPx || logo.height != kLogoHeightPx) {
-        throw AssetError(path + ": the picture is " + sizeText(logo) +
-                         "; the logo is 320x110 (top band rows 0-80, bottom band rows 81-109)");
+    if (const std::string fault = logoSizeFault(logo.width, logo.height); !fault.empty()) {
+        throw AssetError(path + ": " + fault);
     }
     for (int y = 0; y < logo.height; ++y) {
         for (int x = 0; x < logo.width; ++x) {
@@ -126,9 +133,8 @@ void checkLogo(const std::string& path, const IndexedPicture& logo) {
 
 void checkFont(const std::string& path, const IndexedPicture& font, const std::string& logoPath,
                const IndexedPicture& logo) {
-    if (font.width != kScreenWidthPx || font.height != kFontHeightPx) {
-        throw AssetError(path + ": the picture is " + sizeText(font) +
-                         "; the font sheet is 320x34 (two rows of 16x17 glyph cells)");
+    if (const std::string fault = fontSizeFault(font.width, font.height); !fault.empty()) {
+        throw AssetError(path + ": " + fault);
     }
     if (font.palette.size() != logo.palette.size()) {
         throw AssetError(path + ": the palette has " + std::to_string(font.palette.size()) +

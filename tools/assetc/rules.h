@@ -44,6 +44,11 @@ constexpr uint8_t widenDac(uint8_t v6) {
 // value, the fixed colour roles) and returns it as DAC values.
 Palette checkPalette(const std::string& path, const IndexedPicture& logo);
 
+// What is wrong with a logo or font picture of this size ("" when nothing):
+// checked on the PNG's header before any pixel is read.
+std::string logoSizeFault(int width, int height);
+std::string fontSizeFault(int width, int height);
+
 // Checks the logo's size and pixels: 320 x 110, colours 1..254 but none of
 // 2, 241, 249 and 255, rows 81 and 109 all background.
 void checkLogo(const std::string& path, const IndexedPicture& logo);

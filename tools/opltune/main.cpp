@@ -4,9 +4,13 @@
 //   opltune [OUT.wav] [--rate HZ] [--dro OUT.dro]
 //
 // OUT.wav defaults to tune.wav; without --rate the WAV is at the chip's own
-// rate (49716 Hz), with it the sound is resampled to HZ.
+// rate (49716 Hz), with it the sound is resampled to HZ. Exit status
+// (common/exit_status.h): 0 written, 1 an output could not be written, 2 bad
+// options.
+#include <errno.h>
+#include <signal.h>
 #include <stdio.h>
-#include <stdlib.h>
+#include <string.h>
 
 #include <cmath>
 #include <string>
@@ -15,6 +19,9 @@
 #include "audio/dro.h"
 #include "audio/resampler.h"
 #include "audio/wav_writer.h"
+#include "common/command_line.h"
+#include "common/exit_status.h"
+#include "common/output_file.h"
 #include "pc/emu/opl2/opl2.h"
 #include "tools/opltune/tune.h"
 
@@ -27,39 +34,6 @@ struct Options {
     std::string droPath;
     uint32_t rateHz = kChipRateNominalHz;
 };
-
-void usage() {
-    fprintf(stderr, "usage: opltune [OUT.wav] [--rate HZ] [--dro OUT.dro]\n");
-}
-
-// The options, or false (after a message) when they do not parse.
-bool parseOptions(int argc, char** argv, Options& options) {
-    bool pathSeen = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if ((arg == "--rate" || arg == "--dro") && i + 1 < argc) {
-            const std::string value = argv[++i];
-            if (arg == "--dro") {
-                options.droPath = value;
-                continue;
-            }
-            char* end = nullptr;
-            const unsigned long rate = strtoul(value.c_str(), &end, 10);
-            if (*end != '\0' || rate < 8000 || rate > 192000) {
-                fprintf(stderr, "opltune: --rate wants 8000..192000 Hz, not %s\n", value.c_str());
-                return false;
-            }
-            options.rateHz = uint32_t(rate);
-        } else if (arg[0] != '-' && !pathSeen) {
-            options.wavPath = arg;
-            pathSeen = true;
-        } else {
-            usage();
-            return false;
-        }
-    }
-    return true;
-}
 
 // Renders the tune at the chip's rate, making each write at its time.
 std::vector<int16_t> renderTune(const std::vector<opltune::TimedWrite>& tune, uint32_t lengthMs) {
@@ -95,25 +69,46 @@ std::vector<int16_t> resampled(const std::vector<int16_t>& samples, uint32_t rat
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A closed pipe is a failed output (exit 1), not a silent death.
+    signal(SIGPIPE, SIG_IGN);
+    CLI::App app(
+        "Renders a test tune through our OPL2 emulation (scales on the four waveforms, a chord "
+        "with vibrato, percussive envelopes, rhythm-mode drums) to a 16-bit mono WAV file.",
+        "opltune");
     Options options;
-    if (!parseOptions(argc, argv, options)) return 2;
+    app.add_option("OUT.wav", options.wavPath, "the WAV file (default tune.wav)")
+        ->check(common::notEmpty());
+    app.add_option("--rate", options.rateHz, "resample to HZ (default: the chip's 49716 Hz)")
+        ->check(CLI::Range(8000, 192000));
+    app.add_option("--dro", options.droPath, "also write the register writes as a DOSBox capture")
+        ->check(common::notEmpty());
+    app.footer("Exit status: 0 written, 1 an output could not be written, 2 bad options.");
+    common::parseCommandLine(app, argc, argv);
+
     const std::vector<opltune::TimedWrite> tune = opltune::buildTune();
     const uint32_t lengthMs = opltune::tuneLengthMs();
     std::vector<int16_t> samples = renderTune(tune, lengthMs);
     if (options.rateHz != kChipRateNominalHz) samples = resampled(samples, options.rateHz);
     if (!audio::writeWav(options.wavPath, options.rateHz, samples)) {
-        fprintf(stderr, "opltune: cannot write %s\n", options.wavPath.c_str());
-        return 1;
+        fprintf(stderr, "opltune: cannot write %s: %s\n", options.wavPath.c_str(), strerror(errno));
+        return common::kExitOutputFailed;
     }
     if (!options.droPath.empty()) {
         audio::DroWriter capture;
         for (const opltune::TimedWrite& w : tune) capture.writeAtMs(w.timeMs, w.reg, w.value);
         if (!capture.save(options.droPath, lengthMs)) {
-            fprintf(stderr, "opltune: cannot write %s\n", options.droPath.c_str());
-            return 1;
+            fprintf(stderr, "opltune: cannot write %s: %s\n", options.droPath.c_str(),
+                    strerror(errno));
+            return common::kExitOutputFailed;
         }
     }
-    printf("%s: %.1f s at %u Hz, %zu register writes\n", options.wavPath.c_str(), lengthMs / 1000.0,
-           options.rateHz, tune.size());
+    char summary[256];
+    snprintf(summary, sizeof summary, "%s: %.1f s at %u Hz, %zu register writes\n",
+             options.wavPath.c_str(), lengthMs / 1000.0, options.rateHz, tune.size());
+    std::string error;
+    if (!common::writeWholeFile("-", summary, error)) {
+        fprintf(stderr, "opltune: %s\n", error.c_str());
+        return common::kExitOutputFailed;
+    }
     return 0;
 }

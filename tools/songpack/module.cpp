@@ -94,6 +94,12 @@ std::string readTrack(const Bytes& file, size_t offset, TrackRecord& record) {
 
 }  // namespace
 
+std::string tooLarge(size_t bytes) {
+    return std::to_string(bytes) + " bytes, " + std::to_string(bytes - kLargestModule) +
+           " more than the " + std::to_string(kLargestModule) +
+           " the intro's player holds (its copy of the song on the near heap)";
+}
+
 const TrackRecord* Module::track(int number) const {
     for (auto it = tracks.rbegin(); it != tracks.rend(); ++it) {
         if (it->number == number) return &*it;
@@ -113,11 +119,7 @@ LoadResult loadModule(std::span<const uint8_t> bytes) {
         return refuse("the file is " + std::to_string(file.size()) +
                       " bytes, shorter than the 1072 bytes of header before the pattern table");
     }
-    if (file.size() > kLargestImage) {
-        return refuse("the file is " + std::to_string(file.size()) +
-                      " bytes; the player addresses a song with 16-bit positions, so at most "
-                      "65535");
-    }
+    if (file.size() > kLargestModule) return refuse("the file is " + tooLarge(file.size()));
     Module m;
     m.size = file.size();
     file.copy(kTitleAt, m.title);

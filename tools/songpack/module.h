@@ -64,8 +64,10 @@ constexpr int kHighestParam = 127;
 constexpr int kHighestStretch = 127;
 constexpr uint8_t kStretchBit = ::kStretchBit;
 constexpr size_t kEventBytes = ::kEventBytes;
-// Positions inside a song are 16-bit in the player.
-constexpr size_t kLargestImage = 65535;
+// The largest module the intro plays: its player copies the song into a
+// near heap block of this size. The checker, the renderer and the build all
+// refuse a larger one.
+constexpr size_t kLargestModule = ::kSongBytes;
 
 // One event as the player decodes it. note 0 = none, 1..12 = C to B;
 // instrument 0 = none.
@@ -111,8 +113,8 @@ struct Instrument {
     std::array<uint8_t, kDataBytes> data{};
 };
 
-struct Module {
-    size_t size = 0;
+// The fields before the pattern table, as they stand in the file.
+struct Header {
     std::array<uint8_t, kTextBytes> title{};
     std::array<uint8_t, kTextBytes> author{};
     std::array<Instrument, kInstrumentCount> instruments{};  // instrument i at [i - 1]
@@ -121,6 +123,10 @@ struct Module {
     std::array<uint8_t, kOrderEntries> orders{};
     std::array<uint8_t, kReservedBytes> reserved{};
     uint8_t version = 0;
+};
+
+struct Module : Header {
+    size_t size = 0;
     std::vector<std::array<uint16_t, kChannels>> patterns;
     size_t trackCountOffset = 0;
     uint16_t trackCount = 0;
@@ -139,7 +145,8 @@ struct LoadResult {
 
 // Checks `bytes` against every limit the player relies on and decodes them.
 // Refuses (never reading outside `bytes`):
-//   - a file shorter than its header, pattern table and track count, or longer than 65535 bytes
+//   - a file shorter than its header, pattern table and track count, or longer than
+//     kLargestModule (6425) bytes
 //   - songLength outside 1..128, lastPattern above 254, trackCount outside 1..576
 //   - a track record whose number is 576 or more, or whose items end outside the file before
 //     they cover 64 rows
@@ -150,6 +157,10 @@ struct LoadResult {
 //     pattern break on the last entry reads) above lastPattern
 //   - a track number, in a pattern that such an entry names, that no record defines
 LoadResult loadModule(std::span<const uint8_t> bytes);
+
+// What every tool says of a module of `bytes` bytes, over kLargestModule:
+// "N bytes, M more than the 6425 the intro's player holds (...)".
+std::string tooLarge(size_t bytes);
 
 // The module's structure: header, instruments, order list, pattern table and
 // every track decoded row by row.

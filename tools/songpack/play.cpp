@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <cmath>
 #include <memory>
 
 #include "pc/emu/machine.h"
@@ -11,6 +12,7 @@
 #include "player/handle.h"
 #include "player/song.h"
 #include "player/state.h"
+#include "tools/songpack/module.h"
 
 namespace songplay {
 
@@ -44,8 +46,22 @@ class RecordingChip : public emu::OplChip {
         const auto& counts = machine_->portCounts();
         const auto it = counts.find(kTimerPort);
         w.divisorWrites = it == counts.end() ? 0 : it->second.writes / 2;
+        w.stopping = stopping_;
         writes_.push_back(w);
     }
+    // Notes a divisor once both of its bytes are written.
+    void noteTimePassed() {
+        if (!log_) return;
+        const auto& counts = machine_->portCounts();
+        const auto it = counts.find(kTimerPort);
+        const uint64_t divisors = it == counts.end() ? 0 : it->second.writes / 2;
+        if (divisors == divisorsSeen_) return;
+        divisorsSeen_ = divisors;
+        divisors_.push_back(DivisorWrite{hooked_ ? machine_->timerInterrupts() - ticksAtHook_ : 0,
+                                         machine_->pit().programmedCount(), stopping_,
+                                         writes_.size()});
+    }
+    void markStop() { stopping_ = true; }
     uint8_t status() const override { return chip_.status(); }
     void render(int16_t* out, size_t samples) override { chip_.render(out, samples); }
 
@@ -55,6 +71,7 @@ class RecordingChip : public emu::OplChip {
     }
     uint64_t ticksSinceHook() const { return machine_->timerInterrupts() - ticksAtHook_; }
     std::vector<TimedWrite>& writes() { return writes_; }
+    std::vector<DivisorWrite>& divisors() { return divisors_; }
 
   private:
     opl2::Chip chip_;
@@ -62,7 +79,10 @@ class RecordingChip : public emu::OplChip {
     bool log_ = false;
     bool hooked_ = false;
     uint64_t ticksAtHook_ = 0;
+    bool stopping_ = false;
+    uint64_t divisorsSeen_ = 0;
     std::vector<TimedWrite> writes_;
+    std::vector<DivisorWrite> divisors_;
 };
 
 }  // namespace
@@ -73,21 +93,31 @@ double chipRateHz() {
 
 PlayResult playModule(std::span<const uint8_t> module, const PlayOptions& options) {
     PlayResult result;
-    if (module.size() > kSongBytes) {
-        result.error = "the intro's player plays songs of at most " + std::to_string(kSongBytes) +
-                       " bytes (the size of its song copy); this one is " +
-                       std::to_string(module.size());
+    if (module.size() > songfile::kLargestModule) {
+        result.error = "the module is " + songfile::tooLarge(module.size());
         return result;
     }
     auto owned = std::make_unique<RecordingChip>();
     RecordingChip* chip = owned.get();
     emu::MachineOptions machineOptions;
     machineOptions.nearHeapBytes = 0;  // the song copy and the state, whatever the intro's arena
-    const emu::Time end = static_cast<emu::Time>(options.seconds * emu::kCrystalHz);
+    const emu::Time end = std::isfinite(options.seconds)
+                              ? static_cast<emu::Time>(options.seconds * emu::kCrystalHz)
+                              : emu::kNever;
     emu::Machine machine(machineOptions, std::move(owned));
     chip->attach(&machine, options.logWrites);
     machine.adlib().keepSamples(options.keepSamples);
     machine.adlib().logWrites(false);
+
+    const PlayerState* playing = nullptr;
+    bool stop = false;
+    // Only when asked: the hook runs at every platform call.
+    if (options.logWrites || options.onTimePassed) {
+        machine.onTimePassed = [&](emu::Time) {
+            chip->noteTimePassed();
+            if (options.onTimePassed && !stop) stop = !options.onTimePassed(machine, playing);
+        };
+    }
 
     std::vector<int16_t> samples;
     const auto run = machine.run([&] {
@@ -99,8 +129,11 @@ PlayResult playModule(std::span<const uint8_t> module, const PlayOptions& option
         memset(song, 0, kSongBytes);
         memcpy(song, module.data(), module.size());
         playerInit(song, state, 0);
-        while (machine.now() < end) pc::inb(kVgaStatusPort);
+        playing = state;
+        while (machine.now() < end && !stop) pc::inb(kVgaStatusPort);
+        chip->markStop();
         playerStop();
+        playing = nullptr;
         pc::nearFree(state);
         pc::nearFree(song);
     });
@@ -114,6 +147,7 @@ PlayResult playModule(std::span<const uint8_t> module, const PlayOptions& option
     result.ok = true;
     result.samples = std::move(samples);
     result.writes = std::move(chip->writes());
+    result.divisors = std::move(chip->divisors());
     result.ticks = chip->ticksSinceHook();
     result.finalDivisor = machine.pit().programmedCount();
     return result;

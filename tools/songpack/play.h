@@ -7,18 +7,28 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "pc/emu/clock.h"
 
+namespace emu {
+class Machine;
+}
+struct PlayerState;
+
 namespace songplay {
 
 struct PlayOptions {
-    double seconds = 60;
+    double seconds = 60;      // of virtual time; infinity = until onTimePassed says stop
     bool keepSamples = true;  // the sound, at the chip's rate
-    bool logWrites = false;   // every OPL register write with its tick
+    bool logWrites = false;   // every OPL register write and timer divisor with its tick
+    // Called as virtual time passes (often: every platform call), with the
+    // player's state once playerInit has made it; a real-time host takes the
+    // sound and sleeps here. Returning false stops the song (playerStop).
+    std::function<bool(emu::Machine&, const PlayerState*)> onTimePassed;
 };
 
 // One OPL register write. `tick` counts the timer interrupts since the player
@@ -33,6 +43,15 @@ struct TimedWrite {
     // how many divisors had been written by then (port 40h, two bytes each).
     uint16_t divisor = 0;
     uint64_t divisorWrites = 0;
+    bool stopping = false;  // made by playerStop
+};
+
+// A divisor written to the timer (both bytes), at the player's tick.
+struct DivisorWrite {
+    uint64_t tick = 0;
+    uint16_t divisor = 0;
+    bool stopping = false;    // by playerStop
+    size_t writesBefore = 0;  // register writes logged before it
 };
 
 struct PlayResult {
@@ -40,8 +59,9 @@ struct PlayResult {
     std::string error;             // when not ok
     std::vector<int16_t> samples;  // 16-bit mono at kChipRateHz
     std::vector<TimedWrite> writes;
-    uint64_t ticks = 0;         // timer interrupts served by the player
-    uint16_t finalDivisor = 0;  // the divisor after playerStop
+    std::vector<DivisorWrite> divisors;  // when logWrites
+    uint64_t ticks = 0;                  // timer interrupts served by the player
+    uint16_t finalDivisor = 0;           // the divisor after playerStop
 };
 
 // The chip's output rate, 3.579545 MHz / 72.
@@ -49,7 +69,7 @@ double chipRateHz();
 
 // Plays `module`, which must have passed songfile::loadModule, for
 // options.seconds of virtual time. Refuses (ok false, error set) a module
-// longer than the player's song copy of kSongBytes (6425) bytes.
+// longer than songfile::kLargestModule, the player's song copy.
 PlayResult playModule(std::span<const uint8_t> module, const PlayOptions& options);
 
 }  // namespace songplay

@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-#include "tools/songpack/module.h"
+#include "tools/songpack/module_encode.h"
 
 namespace songtext {
 
@@ -140,7 +140,10 @@ std::string parseCell(const std::string& text, Cell& cell) {
     if (note == "---" && instrument == ".." && command == "." && param == "..") return {};
     cell.empty = false;
     Event& e = cell.event;
-    if (note != "---") {
+    if (note.size() == 3 && note.compare(0, 2, "--") == 0 && note[2] >= '0' && note[2] <= '7') {
+        // "--4": no note, but an octave, which the event word keeps.
+        e.octave = static_cast<uint8_t>(note[2] - '0');
+    } else if (note != "---") {
         static const char* const kNames[12] = {"C-", "C#", "D-", "D#", "E-", "F-",
                                                "F#", "G-", "G#", "A-", "A#", "B-"};
         int found = 0;
@@ -192,8 +195,13 @@ class Parser {
             if (end == std::string_view::npos) end = source.size();
             ++lineNumber;
             line_ = lineNumber;
-            const std::string text = stripComment(source.substr(start, end - start));
-            if (!text.empty()) parseLine(text);
+            if (end - start > kLongestLine) {
+                error("the line is " + std::to_string(end - start) + " characters long; a line " +
+                      "holds at most " + std::to_string(kLongestLine));
+            } else {
+                const std::string text = stripComment(source.substr(start, end - start));
+                if (!text.empty()) parseLine(text);
+            }
             // A final newline ends the last line; it does not start another.
             if (end + 1 >= source.size()) break;
             start = end + 1;
@@ -203,10 +211,9 @@ class Parser {
         endPattern();
         finish();
         PackResult result;
-        std::stable_sort(
-            errors_.begin(), errors_.end(),
-            [](const SourceError& a, const SourceError& b) { return a.line < b.line; });
+        keepFirstErrors();
         result.errors = std::move(errors_);
+        result.errorsNotKept = errorsNotKept_;
         if (result.errors.empty()) pack(result);
         return result;
     }
@@ -214,6 +221,17 @@ class Parser {
   private:
     void error(int line, std::string rule) {
         errors_.push_back(SourceError{line, std::move(rule)});
+        if (errors_.size() >= 2 * kMostErrorsKept) keepFirstErrors();
+    }
+    // Errors are found mostly in line order but not always (a pattern's row
+    // count is reported at its first line): keep the first by line.
+    void keepFirstErrors() {
+        std::stable_sort(
+            errors_.begin(), errors_.end(),
+            [](const SourceError& a, const SourceError& b) { return a.line < b.line; });
+        if (errors_.size() <= kMostErrorsKept) return;
+        errorsNotKept_ += errors_.size() - kMostErrorsKept;
+        errors_.resize(kMostErrorsKept);
     }
     void error(std::string rule) { error(line_, std::move(rule)); }
 
@@ -251,8 +269,11 @@ class Parser {
         } else if (key == "size") {
             if (!once(key)) return;
             const auto v =
-                w.size() == 2 ? decimal(w[1], int(songfile::kLargestImage)) : std::nullopt;
-            if (!v) return error("size wants the packed image's length in bytes, 1 to 65535");
+                w.size() == 2 ? decimal(w[1], int(songfile::kLargestModule)) : std::nullopt;
+            if (!v || *v == 0) {
+                return error("size wants the packed module's length in bytes, 1 to " +
+                             std::to_string(songfile::kLargestModule));
+            }
             size_ = *v;
             sizeLine_ = line_;
         } else if (key == "namebytes") {
@@ -488,70 +509,46 @@ class Parser {
     }
 
     void pack(PackResult& result) {
-        std::vector<uint8_t>& out = result.image;
-        out.assign(songfile::kPatternTableAt, 0);
-        for (size_t i = 0; i < songfile::kTextBytes; ++i) {
-            out[songfile::kTitleAt + i] = title_[i];
-            out[songfile::kAuthorAt + i] = author_[i];
-        }
+        songfile::Header header;
+        header.title = title_;
+        header.author = author_;
         for (int i = 0; i < songfile::kInstrumentCount; ++i) {
-            const size_t at = songfile::kInstrumentsAt + songfile::kInstrumentRecordBytes * i;
-            for (size_t k = 0; k < songfile::kNameBytes; ++k) out[at + k] = nameBytes_[k];
-            for (size_t k = 0; k < songfile::kDataBytes; ++k) {
-                out[at + songfile::kNameBytes + k] = instruments_[i][k];
-            }
+            header.instruments[i].name = nameBytes_;
+            header.instruments[i].data = instruments_[i];
         }
-        out[songfile::kSongLengthAt] = static_cast<uint8_t>(orders_.size());
-        out[songfile::kLastPatternAt] = static_cast<uint8_t>(lastPattern_);
+        header.songLength = static_cast<uint8_t>(orders_.size());
+        header.lastPattern = static_cast<uint8_t>(lastPattern_);
         for (size_t i = 0; i < orders_.size(); ++i) {
-            out[songfile::kOrderListAt + i] = static_cast<uint8_t>(orders_[i]);
+            header.orders[i] = static_cast<uint8_t>(orders_[i]);
         }
-        out[songfile::kVersionAt] = version_;
-        auto word = [&out](int v) {
-            out.push_back(static_cast<uint8_t>(v & 0xFF));
-            out.push_back(static_cast<uint8_t>(v >> 8));
-        };
-        for (int n = 0; n <= lastPattern_; ++n) {
-            for (const Pattern& p : patterns_) {
-                if (p.number != n) continue;
-                for (int t : p.tracks) word(t);
-            }
+        header.version = version_;
+        std::vector<std::array<uint16_t, kChannels>> table(size_t(lastPattern_) + 1);
+        for (const Pattern& p : patterns_) {
+            for (int c = 0; c < kChannels; ++c) table[p.number][c] = uint16_t(p.tracks[c]);
         }
-        word(int(tracks_.size()));
+        std::vector<songfile::RecordBytes> records;
         for (const auto& [number, track] : tracks_) {  // in increasing number
-            const size_t start = out.size();
-            word(number);
-            int empty = 0;
+            std::array<std::optional<Event>, kRows> rows;
             int events = 0;
-            auto flush = [&] {
-                if (empty) out.push_back(static_cast<uint8_t>(songfile::kStretchBit | empty));
-                empty = 0;
-            };
-            for (const Cell& c : track.cells) {
-                if (c.empty) {
-                    ++empty;
-                    continue;
-                }
-                flush();
-                const uint16_t w = songfile::eventWord(c.event);
-                out.push_back(c.event.param);
-                out.push_back(static_cast<uint8_t>(w & 0xFF));
-                out.push_back(static_cast<uint8_t>(w >> 8));
+            for (int r = 0; r < kRows; ++r) {
+                if (track.cells[r].empty) continue;
+                rows[r] = track.cells[r].event;
                 ++events;
             }
-            flush();
-            result.trackSizes.push_back(TrackSize{number, out.size() - start, events});
+            records.push_back({uint16_t(number), songfile::encodeRows(rows)});
+            result.trackSizes.push_back(TrackSize{number, 2 + records.back().items.size(), events});
         }
+        result.image = songfile::encodeModule(header, table, records);
+        std::vector<uint8_t>& out = result.image;
         if (size_ && out.size() != size_) {
             const long over = long(out.size()) - long(size_);
             result.errors.push_back(SourceError{
                 sizeLine_, "the packed song is " + std::to_string(out.size()) + " bytes, " +
                                std::to_string(over > 0 ? over : -over) +
                                (over > 0 ? " more" : " fewer") + " than 'size' asks for"});
-        } else if (out.size() > songfile::kLargestImage) {
+        } else if (out.size() > songfile::kLargestModule) {
             result.errors.push_back(
-                SourceError{lastLine_, "the packed song is " + std::to_string(out.size()) +
-                                           " bytes; the player addresses at most 65535"});
+                SourceError{lastLine_, "the packed song is " + songfile::tooLarge(out.size())});
         } else {
             const auto check = songfile::loadModule(out);
             if (!check.module) {
@@ -565,6 +562,7 @@ class Parser {
     int line_ = 0;
     int lastLine_ = 0;
     std::vector<SourceError> errors_;
+    size_t errorsNotKept_ = 0;
     std::map<std::string, int> seen_;
     std::array<uint8_t, songfile::kTextBytes> title_{};
     std::array<uint8_t, songfile::kTextBytes> author_{};

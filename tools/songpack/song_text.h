@@ -11,6 +11,15 @@
 
 namespace songtext {
 
+// The longest line a source may have (comments included): far more than any
+// row, header or instrument line needs, and a bound on what one line costs.
+constexpr size_t kLongestLine = 1024;
+// The largest source: 255 full patterns with a comment on every line still
+// fit several times over.
+constexpr size_t kLargestSource = 8u << 20;
+// Errors kept and shown; those after them are only counted.
+constexpr size_t kMostErrorsKept = 20;
+
 // One broken rule of the source, at its 1-based line.
 struct SourceError {
     int line = 0;
@@ -27,11 +36,12 @@ struct TrackSize {
 
 struct PackResult {
     std::vector<uint8_t> image;         // the packed module; empty when errors is not
-    std::vector<SourceError> errors;    // in line order, as found
+    std::vector<SourceError> errors;    // the first kMostErrorsKept, in line order
+    size_t errorsNotKept = 0;           // found after those
     std::vector<TrackSize> trackSizes;  // in the order of the records
 };
 
-// Parses and packs a whole source. Every error found is reported; the image
+// Parses and packs a whole source. Every error found is counted; the image
 // is produced only from a source without any, and it passes the module
 // checker (songfile::loadModule).
 PackResult packSong(std::string_view source);

@@ -1,148 +1,200 @@
-// songtool: looks at any module file in the packed layout the intro plays.
+// songtool: looks at, renders, writes out as text and plays any module file in
+// the packed layout the intro plays.
 //
 //   songtool check FILE
 //   songtool info FILE
-//   songtool render FILE --wav OUT.wav [--seconds S] [--rate HZ]
+//   songtool text FILE
+//   songtool render FILE [--wav OUT.wav] [--oplog OUT.txt] [--seconds S] [--rate HZ]
+//   songtool play [FILE]
 //
 // Every command first checks the file against the limits the player relies
-// on and refuses a bad one with a one-line reason. Exit status: 0 done; 1 the
-// file is refused (or could not be played); 2 bad arguments, or a file that
-// cannot be read or written.
+// on (the size limit among them: songfile::kLargestModule) and refuses a bad
+// one with a one-line reason. Exit status (common/exit_status.h): 0 done; 1 an
+// output could not be written; 2 bad arguments, or a file that cannot be read
+// or is refused.
 #include <errno.h>
+#include <signal.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
-#include <fstream>
-#include <iostream>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "assets/data.h"
 #include "audio/resampler.h"
 #include "audio/wav_writer.h"
+#include "common/command_line.h"
+#include "common/exit_status.h"
+#include "common/input_file.h"
+#include "common/output_file.h"
+#include "tools/songpack/live_play.h"
 #include "tools/songpack/module.h"
+#include "tools/songpack/module_text.h"
+#include "tools/songpack/oplog.h"
 #include "tools/songpack/play.h"
 
 namespace {
 
-constexpr int kExitRefused = 1;
-constexpr int kExitUsage = 2;
 constexpr double kLongestRenderSeconds = 3600;
+constexpr const char* kShippedSong = "the shipped song";
 
-const char kUsage[] =
-    "usage: songtool check FILE\n"
-    "       songtool info FILE\n"
-    "       songtool render FILE --wav OUT.wav [--seconds S] [--rate HZ]\n"
-    "Checks a module file in the intro's packed layout against every limit its player\n"
-    "relies on, and refuses a bad one with the reason.\n"
-    "  check    says whether the file is playable\n"
-    "  info     prints its structure: header, instruments, order list, patterns, and\n"
-    "           every track row by row\n"
-    "  render   plays it through the intro's player and our OPL2 emulation on the\n"
-    "           emulated PC and writes 16-bit mono WAV: S seconds (default 60) at the\n"
-    "           chip's rate (49716 Hz) or resampled to HZ\n"
-    "Exit status: 0 done, 1 the file is refused, 2 bad arguments or files.\n";
-
-[[noreturn]] void usage(const std::string& why) {
-    fprintf(stderr, "songtool: %s\n%s", why.c_str(), kUsage);
-    exit(kExitUsage);
+int fail(const std::string& what, int status) {
+    fprintf(stderr, "songtool: %s\n", what.c_str());
+    return status;
 }
 
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    const std::string text = s.str();
-    bytes.assign(text.begin(), text.end());
-    return !in.bad();
+bool writeOut(const std::string& path, const std::string& text) {
+    std::string error;
+    if (common::writeWholeFile(path, text, error)) return true;
+    fail(error, 0);
+    return false;
 }
 
-double number(const std::string& option, const char* text, double least, double most) {
-    char* end = nullptr;
-    const double v = strtod(text, &end);
-    if (!*text || *end || !(v >= least) || !(v <= most)) {
-        usage(option + " wants a number from " + std::to_string(int(least)) + " to " +
-              std::to_string(int(most)) + ", not '" + text + "'");
+struct Loaded {
+    std::vector<uint8_t> bytes;
+    songfile::Module module;
+};
+
+// Reads and checks `path` ("" = the shipped song); false once it has said why not.
+bool load(const std::string& path, Loaded& out) {
+    if (path.empty()) {
+        out.bytes.assign(songImage, songImage + sizeof songImage);
+    } else {
+        std::string bytes, error;
+        if (!common::readFile(path, songfile::kLargestModule, bytes, error,
+                              "the most the intro's player holds (its copy of the song on the "
+                              "near heap)")) {
+            fail(error, 0);
+            return false;
+        }
+        out.bytes.assign(bytes.begin(), bytes.end());
     }
-    return v;
+    songfile::LoadResult loaded = songfile::loadModule(out.bytes);
+    if (!loaded.module) {
+        fail((path.empty() ? kShippedSong : path) + ": refused: " + loaded.error, 0);
+        return false;
+    }
+    out.module = std::move(*loaded.module);
+    return true;
+}
+
+struct RenderOptions {
+    std::string wav;
+    std::string oplog;
+    double seconds = 60;
+    int rate = 0;
+};
+
+int render(const std::string& path, const Loaded& song, const RenderOptions& r) {
+    songplay::PlayOptions options;
+    options.seconds = r.seconds;
+    options.keepSamples = !r.wav.empty();
+    options.logWrites = !r.oplog.empty();
+    const songplay::PlayResult played = songplay::playModule(song.bytes, options);
+    if (!played.ok) return fail(path + ": cannot play: " + played.error, common::kExitUsage);
+    bool ok = true;
+    if (!r.oplog.empty()) ok = writeOut(r.oplog, songplay::oplogText(path, played)) && ok;
+    if (!r.wav.empty()) {
+        std::vector<int16_t> samples = played.samples;
+        uint32_t wavRate = static_cast<uint32_t>(songplay::chipRateHz() + 0.5);
+        if (r.rate) {
+            audio::Resampler resampler(songplay::chipRateHz(), r.rate,
+                                       audio::ResamplerQuality::best);
+            resampler.push(played.samples.data(), played.samples.size());
+            resampler.finish();
+            samples.resize(resampler.available());
+            samples.resize(resampler.pull(samples.data(), samples.size()));
+            wavRate = static_cast<uint32_t>(r.rate);
+        }
+        if (!audio::writeWav(r.wav, wavRate, samples)) {
+            ok = false;
+            fail("cannot write " + r.wav + ": " + strerror(errno), 0);
+        }
+    }
+    return ok ? 0 : common::kExitOutputFailed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        fputs(kUsage, stdout);
-        return 0;
+    // A closed pipe is a failed output (exit 1), not a silent death.
+    signal(SIGPIPE, SIG_IGN);
+    CLI::App app(
+        "Checks a module file in the intro's packed layout against every limit its player relies "
+        "on, and refuses a bad one with the reason; shows, renders, writes out and plays it.",
+        "songtool");
+    app.require_subcommand(1);
+    app.footer(
+        "Exit status: 0 done, 1 an output could not be written, 2 bad arguments or a file that "
+        "cannot be read or is refused.");
+    std::string path;
+    RenderOptions r;
+    auto fileArgument = [&path](CLI::App* command) {
+        command->add_option("FILE", path, "a module file ('-' = standard input)")
+            ->required()
+            ->check(common::notEmpty());
+    };
+    CLI::App* check = app.add_subcommand("check", "say whether the file is playable");
+    fileArgument(check);
+    CLI::App* info = app.add_subcommand(
+        "info", "print its structure: header, instruments, order list, patterns, tracks");
+    fileArgument(info);
+    CLI::App* text = app.add_subcommand(
+        "text", "print it in the song notation that songpack packs back to the same bytes");
+    fileArgument(text);
+    CLI::App* renderCommand = app.add_subcommand(
+        "render", "play it through the intro's player and our OPL2 emulation on the emulated PC");
+    fileArgument(renderCommand);
+    renderCommand
+        ->add_option("--wav", r.wav,
+                     "16-bit mono WAV at the chip's rate (49716 Hz) or resampled to --rate")
+        ->check(common::notEmpty());
+    renderCommand
+        ->add_option("--oplog", r.oplog,
+                     "every register write and timer divisor with the player's tick")
+        ->check(common::notEmpty());
+    renderCommand->add_option("--seconds", r.seconds, "of virtual time (default 60)")
+        ->check(CLI::Range(0.0, kLongestRenderSeconds));
+    renderCommand->add_option("--rate", r.rate, "resample the WAV to HZ")
+        ->check(CLI::Range(8000, 192000));
+    CLI::App* play = app.add_subcommand(
+        "play",
+        "play it in real time through the sound card, showing order, pattern and row; Space "
+        "pauses, Escape or q quits");
+    play->add_option("FILE", path, "a module file (default: the shipped song)")
+        ->check(common::notEmpty());
+    common::parseCommandLine(app, argc, argv);
+    if (*renderCommand && r.wav.empty() && r.oplog.empty()) {
+        fprintf(stderr, "songtool: render wants --wav OUT.wav or --oplog OUT.txt (or both)\n");
+        return common::kExitUsage;
     }
-    if (argc < 3) usage("a command and a module file are needed");
-    const std::string command = argv[1];
-    const std::string path = argv[2];
-    if (command != "check" && command != "info" && command != "render") {
-        usage("unknown command '" + command + "'");
-    }
-    std::string wavPath;
-    double seconds = 60;
-    int rate = 0;
-    for (int i = 3; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (command != "render") usage("'" + command + "' takes no options");
-        if (i + 1 >= argc) usage(a + " wants a value");
-        if (a == "--wav") {
-            wavPath = argv[++i];
-        } else if (a == "--seconds") {
-            seconds = number(a, argv[++i], 0, kLongestRenderSeconds);
-        } else if (a == "--rate") {
-            rate = static_cast<int>(number(a, argv[++i], 8000, 192000));
-        } else {
-            usage("unknown option '" + a + "'");
-        }
-    }
-    if (command == "render" && wavPath.empty()) usage("render wants --wav OUT.wav");
 
-    std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes)) {
-        fprintf(stderr, "songtool: cannot read %s: %s\n", path.c_str(), strerror(errno));
-        return kExitUsage;
+    Loaded song;
+    if (!load(path, song)) return common::kExitUsage;
+    const std::string name = path.empty() ? kShippedSong : path;
+    const songfile::Module& m = song.module;
+    if (*check) {
+        char line[200];
+        snprintf(line, sizeof line,
+                 "%s: playable: %zu bytes (at most %zu), %d order entries, %zu patterns, %d "
+                 "track records\n",
+                 name.c_str(), m.size, songfile::kLargestModule, m.songLength, m.patterns.size(),
+                 m.trackCount);
+        return writeOut("-", line) ? 0 : common::kExitOutputFailed;
     }
-    const songfile::LoadResult loaded = songfile::loadModule(bytes);
-    if (!loaded.module) {
-        fprintf(stderr, "songtool: %s: refused: %s\n", path.c_str(), loaded.error.c_str());
-        return kExitRefused;
+    if (*info) {
+        std::ostringstream out;
+        songfile::printModule(m, out);
+        return writeOut("-", out.str()) ? 0 : common::kExitOutputFailed;
     }
-    const songfile::Module& m = *loaded.module;
-    if (command == "check") {
-        printf("%s: playable: %zu bytes, %d order entries, %zu patterns, %d track records\n",
-               path.c_str(), m.size, m.songLength, m.patterns.size(), m.trackCount);
-        return 0;
+    if (*text) {
+        const songtext::TextResult written = songtext::moduleText(m, song.bytes);
+        if (!written.ok)
+            return fail(name + ": cannot be written as text: " + written.error, common::kExitUsage);
+        return writeOut("-", written.text) ? 0 : common::kExitOutputFailed;
     }
-    if (command == "info") {
-        songfile::printModule(m, std::cout);
-        std::cout.flush();
-        return std::cout ? 0 : kExitUsage;
-    }
-
-    songplay::PlayOptions options;
-    options.seconds = seconds;
-    const songplay::PlayResult played = songplay::playModule(bytes, options);
-    if (!played.ok) {
-        fprintf(stderr, "songtool: %s: cannot play: %s\n", path.c_str(), played.error.c_str());
-        return kExitRefused;
-    }
-    std::vector<int16_t> samples = played.samples;
-    uint32_t wavRate = static_cast<uint32_t>(songplay::chipRateHz() + 0.5);
-    if (rate) {
-        audio::Resampler resampler(songplay::chipRateHz(), rate, audio::ResamplerQuality::best);
-        resampler.push(played.samples.data(), played.samples.size());
-        resampler.finish();
-        samples.resize(resampler.available());
-        samples.resize(resampler.pull(samples.data(), samples.size()));
-        wavRate = static_cast<uint32_t>(rate);
-    }
-    if (!audio::writeWav(wavPath, wavRate, samples)) {
-        fprintf(stderr, "songtool: cannot write %s: %s\n", wavPath.c_str(), strerror(errno));
-        return kExitUsage;
-    }
-    return 0;
+    if (*renderCommand) return render(name, song, r);
+    return songplay::playLive(name, song.bytes, m);
 }

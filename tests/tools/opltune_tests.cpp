@@ -1,0 +1,82 @@
+// The test-tune renderer seen from outside: its command line, its outputs and
+// its exit statuses.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/exit_status.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ran {
+    int status = -1;
+    std::string output;  // standard output and error together
+};
+
+Ran run(const std::string& command) {
+    Ran r;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+struct Case {
+    const char* name;
+    const char* arguments;  // {dir} is the test's folder
+    int status;
+    const char* says;
+    const char* writes;  // the file it leaves in {dir}, or ""
+};
+
+const Case kCases[] = {
+    {"Resampled", "{dir}/t.wav --rate 22050", 0, "t.wav: 16.5 s at 22050 Hz, 278 register writes",
+     "t.wav"},
+    {"WithCapture", "{dir}/t.wav --dro {dir}/t.dro", 0, "register writes", "t.dro"},
+    {"RateTooLow", "{dir}/t.wav --rate 100", common::kExitUsage,
+     "--rate: Value 100 not in range 8000 to 192000", ""},
+    {"RateNotANumber", "{dir}/t.wav --rate fast", common::kExitUsage, "--rate", ""},
+    {"EmptyOutput", "''", common::kExitUsage, "wants a value, not an empty string", ""},
+    {"UnknownOption", "{dir}/t.wav --loud", common::kExitUsage, "--loud", ""},
+    {"FolderMissing", "{dir}/none/t.wav", common::kExitOutputFailed, "cannot write", ""},
+};
+
+class Opltune : public testing::TestWithParam<Case> {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("opltune-test-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_P(Opltune, ExitsAndSays) {
+    std::string arguments = GetParam().arguments;
+    for (size_t p; (p = arguments.find("{dir}")) != std::string::npos;)
+        arguments.replace(p, 5, dir_.string());
+    const Ran r = run(std::string(OPLTUNE_PATH) + " " + arguments);
+    EXPECT_EQ(r.status, GetParam().status) << r.output;
+    EXPECT_NE(r.output.find(GetParam().says), std::string::npos) << r.output;
+    if (*GetParam().writes) {
+        EXPECT_GT(fs::file_size(dir_ / GetParam().writes), 500u);
+    } else {
+        EXPECT_TRUE(fs::is_empty(dir_)) << "nothing is written";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, Opltune, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "quoted_lines.h"
+
+#include <cstdio>
+
+#include "asset_error.h"
+#include "common/input_file.h"
+
+namespace assetc {
+
+std::string characterText(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x21 && byte < 0x7F) return std::string("'") + c + "'";
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", byte);
+    return hex;
+}
+
+std::vector<QuotedLine> readQuotedLines(const std::string& path, const std::string& what) {
+    std::string text, error;
+    if (!common::readFile(path, kLargestTextSource, text, error,
+                          "far more than any valid source of this kind")) {
+        throw AssetError(error);
+    }
+    std::vector<QuotedLine> out;
+    int number = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string where = path + ":" + std::to_string(number);
+        const size_t open = line.find_first_not_of(" \t");
+        if (open == std::string::npos || line[open] == '#') continue;
+        if (line[open] != '"') {
+            throw AssetError(where + ": " + what +
+                             " is written in double quotes, like \"HAVE FUN!\"");
+        }
+        const size_t close = line.rfind('"');
+        if (close == open) throw AssetError(where + ": the closing double quote is missing");
+        for (size_t i = close + 1; i < line.size(); ++i) {
+            if (line[i] != ' ' && line[i] != '\t') {
+                throw AssetError(where + ":" + std::to_string(i + 1) +
+                                 ": text after the closing double quote");
+            }
+        }
+        out.push_back(QuotedLine{number, open + 2, line.substr(open + 1, close - open - 1)});
+    }
+    return out;
+}
+
+}  // namespace assetc
