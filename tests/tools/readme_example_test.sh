@@ -23,14 +23,7 @@ if ! grep -q . "$work/example.sh"; then
 fi
 
 cd "$work/tree"
-# The artwork tool's --name option comes from a change of its own; until it
-# is there, that one step is left out (and the shipped logo stays).
-if ! python3 tools/artwork/make_artwork.py --help 2>&1 | grep -q -- '--name'; then
-  echo "SKIPPED STEP: tools/artwork/make_artwork.py has no --name option yet"
-  grep -v 'make_artwork.py --name' "$work/example.sh" > "$work/example.run"
-else
-  cp "$work/example.sh" "$work/example.run"
-fi
+cp "$work/example.sh" "$work/example.run"
 
 if ! bash -euo pipefail "$work/example.run" > "$work/raw-output.txt" 2>&1; then
   tr -d '\r' < "$work/raw-output.txt" > "$work/output.txt"

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draws the intro's pictures and writes them as indexed PNGs.
 
-    /usr/bin/python3 tools/artwork/make_artwork.py [--name NAME] [--tagline TEXT] [--assets DIR]
+    tools/artwork/make_artwork.py [--name NAME] [--tagline TEXT] [--assets DIR]
 
 writes DIR/logo.png (320 x 110) and DIR/font.png (320 x 34), both 8-bit
 indexed with the intro's whole 256-entry palette; DIR defaults to the
