@@ -51,6 +51,8 @@ class EmulatedPc {
     // The window is gone: Escape is held and the exit sequence runs unpaced.
     void close() { closing_ = true; }
     bool closing() const { return closing_; }
+    // Stops the program where it is, unseen and without its exit sequence.
+    void stop() { machine_.requestHalt(); }
     bool finished() const { return finished_; }
     // The latest picture, when one was posted since the last call.
     bool takePicture(Frame& into);

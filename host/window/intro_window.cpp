@@ -60,30 +60,31 @@ emu::MachineOptions machineOptions(const WindowOptions& options) {
     return machine;
 }
 
-// SDL's video, and the window; null (having said why) when there is no display.
-std::unique_ptr<host::Screen> openScreen(const WindowOptions& options) {
+// SDL's video; false (having said why) when there is no display.
+bool openVideo(std::string& error) {
     // With neither an X nor a Wayland display named, only a Linux console's
     // own display is left to try, and the others would only add noise.
     if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY") && !getenv("SDL_VIDEODRIVER")) {
         SDL_setenv("SDL_VIDEODRIVER", "kmsdrm", 1);
     }
-    std::string error;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
-    } else {
-        // SDL falls back on drivers that show nothing; unless someone asked
-        // for one by name, that is no display.
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy")) &&
-            !getenv("SDL_VIDEODRIVER")) {
-            error = std::string("only SDL's ") + driver + " driver";
-        } else if (auto screen = host::Screen::open(options, error)) {
-            return screen;
-        }
+        return false;
     }
+    // SDL falls back on drivers that show nothing; unless someone asked for
+    // one by name, that is no display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy")) &&
+        !getenv("SDL_VIDEODRIVER")) {
+        error = std::string("only SDL's ") + driver + " driver";
+        return false;
+    }
+    return true;
+}
+
+void sayNoDisplay(const std::string& error) {
     fprintf(stderr, "intro: no display available (%s); introcap records the intro instead\n",
             error.c_str());
-    return nullptr;
 }
 
 std::unique_ptr<AudioOut> openSound(const WindowOptions& options) {
@@ -196,13 +197,24 @@ int main(int argc, char** argv) {
     const WindowOptions options = host::parseWindowOptions(argc, argv);
 
     SdlSession sdl;
-    std::unique_ptr<host::Screen> screen = openScreen(options);
-    if (!screen) return common::kExitNoDisplay;
+    std::string error;
+    if (!openVideo(error)) {
+        sayNoDisplay(error);
+        return common::kExitNoDisplay;
+    }
     wakeEvent = SDL_RegisterEvents(1);
     std::unique_ptr<AudioOut> audio = openSound(options);
 
+    // The PC powers on while the window opens: its first pictures wait in
+    // the mailbox.
     host::EmulatedPc pc({machineOptions(options), audio.get(), options.rawChipOutput, wakeWindow});
     pc.start();
+    std::unique_ptr<host::Screen> screen = host::Screen::open(options, error);
+    if (!screen) {
+        pc.stop();
+        sayNoDisplay(error);
+        return common::kExitNoDisplay;
+    }
     const WindowRun run = runWindow(*screen, pc, audio.get());
 
     printReport(options, *screen, pc, run, audio.get());

@@ -47,13 +47,23 @@ struct ColourTable {
 // The 256 colours of the frame's DAC, all black outside mode 13h.
 ColourTable colourTable(const Frame& frame, const PixelLayout& layout);
 
+// The source rows [first, end) in which two frames differ; first == end when
+// the picture is the same. Every row when the mode or the DAC differs.
+struct RowRange {
+    int first = 0, end = 0;
+    bool operator==(const RowRange&) const = default;
+};
+RowRange changedRows(const Frame& before, const Frame& after);
+
 class Scaler {
   public:
     // Draws the frame into `at` of a 32-bit output `pitch` pixels a row,
     // each output pixel the source pixel under its top-left corner, and
-    // fills the rest of width x height with black.
-    void draw(const Frame& frame, const ColourTable& table, uint32_t* out, int pitch, int width,
-              int height, Rect at);
+    // fills the rest of width x height with black. With `rows`, only the
+    // output rows that show those source rows are drawn (no borders).
+    // Returns the part of the output drawn.
+    Rect draw(const Frame& frame, const ColourTable& table, uint32_t* out, int pitch, int width,
+              int height, Rect at, RowRange rows = {0, emu::Vga::kHeight});
 
   private:
     std::vector<uint16_t> columns_;  // the source column of each output column

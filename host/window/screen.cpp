@@ -116,27 +116,29 @@ Screen::~Screen() {
 }
 
 void Screen::show(const Frame& frame) {
+    const RowRange rows = changedRows(frame_, frame);
+    if (rows.first == rows.end) return;
     frame_ = frame;
     ++shown_;
     if (renderer_) {
         // The texture holds the 320x200 picture; the renderer scales it.
-        const ColourTable table = colourTable(frame_, PixelLayout{});
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-            scaler_.draw(frame_, table, static_cast<uint32_t*>(pixels), pitch / 4, emu::Vga::kWidth,
-                         emu::Vga::kHeight, Rect{0, 0, emu::Vga::kWidth, emu::Vga::kHeight});
+            scaler_.draw(frame_, colourTable(frame_, PixelLayout{}), static_cast<uint32_t*>(pixels),
+                         pitch / 4, emu::Vga::kWidth, emu::Vga::kHeight,
+                         Rect{0, 0, emu::Vga::kWidth, emu::Vga::kHeight});
             SDL_UnlockTexture(texture_);
         }
     }
-    present();
+    present(rows);
 }
 
 void Screen::redraw() {
-    present();
+    present(RowRange{0, emu::Vga::kHeight});
 }
 
-void Screen::present() {
+void Screen::present(RowRange rows) {
     if (renderer_) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -150,13 +152,23 @@ void Screen::present() {
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || surface->format->BytesPerPixel != 4) return;
+    // A new surface (the window was resized) holds nothing yet.
+    if (surface != drawnSurface_ || surface->w != drawnWidth_ || surface->h != drawnHeight_) {
+        rows = RowRange{0, emu::Vga::kHeight};
+        drawnSurface_ = surface;
+        drawnWidth_ = surface->w;
+        drawnHeight_ = surface->h;
+    }
     const SDL_PixelFormat& f = *surface->format;
     const PixelLayout layout{f.Rshift, f.Gshift, f.Bshift, f.Amask};
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    scaler_.draw(frame_, colourTable(frame_, layout), static_cast<uint32_t*>(surface->pixels),
-                 surface->pitch / 4, surface->w, surface->h, pictureRect(surface->w, surface->h));
+    const Rect drawn = scaler_.draw(
+        frame_, colourTable(frame_, layout), static_cast<uint32_t*>(surface->pixels),
+        surface->pitch / 4, surface->w, surface->h, pictureRect(surface->w, surface->h), rows);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(window_);
+    // Only the band that changed goes to the display server.
+    const SDL_Rect band{drawn.x, drawn.y, drawn.w, drawn.h};
+    if (band.w > 0 && band.h > 0) SDL_UpdateWindowSurfaceRects(window_, &band, 1);
 }
 
 void Screen::toggleFullscreen() {

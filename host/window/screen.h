@@ -36,7 +36,7 @@ class Screen {
   private:
     Screen() = default;
     bool openRenderer(uint32_t flags, std::string& error);
-    void present();
+    void present(RowRange rows);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;  // null: our own blit
@@ -44,6 +44,8 @@ class Screen {
     std::string presenter_;
     Frame frame_;
     Scaler scaler_;
+    const SDL_Surface* drawnSurface_ = nullptr;  // the window surface the blit last filled
+    int drawnWidth_ = 0, drawnHeight_ = 0;
     uint32_t shown_ = 0;
 };
 

@@ -34,16 +34,18 @@ WindowOptions parseWindowOptions(int argc, char** argv) {
             ->check(CLI::Range(uint32_t{0}, kLastTick));
     const std::map<std::string, Presenter> presenters{
         {"auto", Presenter::automatic}, {"gpu", Presenter::gpu}, {"blit", Presenter::blit}};
-    app.add_option("--renderer", o.presenter,
+    std::string presenter = "auto";
+    app.add_option("--renderer", presenter,
                    "auto: a GPU renderer when there is a GPU, else our own blit")
-        ->transform(CLI::CheckedTransformer(presenters))
-        ->default_str("auto");
+        ->check(CLI::IsMember({"auto", "gpu", "blit"}))
+        ->capture_default_str();
     app.add_flag("--audio-report", o.audioReport,
                  "print the sound's latency and underruns at the end");
     app.add_flag("--report", o.report,
                  "print at the end what the window and the emulated PC cost (and --audio-report)");
     common::parseCommandLine(app, argc, argv);
     o.sound = !noSound;
+    o.presenter = presenters.at(presenter);
     if (seedOption->count() > 0) o.seed = seed;
     if (o.report) o.audioReport = true;
     return o;
