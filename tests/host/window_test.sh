@@ -23,6 +23,9 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 
 # No sound card here: SDL's dummy device plays into nothing at the real rate.
 export SDL_AUDIODRIVER=dummy
+# In a sanitizer build: SDL talks to D-Bus and leaves libdbus's global state
+# for dbus_shutdown(), which only a program that owns every D-Bus user may call.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/window_lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -94,8 +97,10 @@ grep -q "cannot write the standard output: Broken pipe" "$work/pipe.err" ||
   fail "credit lines into a closed pipe: $(cat "$work/pipe.err")"
 
 # 5. SDL's GPU renderer, asked for by name, shows the same picture (here it
-# runs on Mesa's software GL, where there is one).
-"$intro" --seed 5 --renderer gpu --report >"$work/gpu.out" 2>"$work/gpu.err" &
+# runs on Mesa's software GL, where there is one). Under a leak checker Mesa
+# reports a few hundred bytes from a driver it has unloaded, past naming or
+# suppressing: leaks are checked in the cases above, on the same code but GL.
+LSAN_OPTIONS="$LSAN_OPTIONS:detect_leaks=0" "$intro" --seed 5 --renderer gpu --report >"$work/gpu.out" 2>"$work/gpu.err" &
 pid=$!
 if window=$(timeout 10 xdotool search --sync --onlyvisible --name "BROVEN" | head -n 1); then
   sleep 5
