@@ -120,4 +120,34 @@ else
   gpu="(no GL here: the GPU renderer refused with exit 5)"
 fi
 
-echo "window $size: Escape, close, resize, closed pipe and no-display paths as they should be $gpu"
+# 6. What the window plays, through SDL's disk device: the card's output stage
+# takes the chip's DC offset away; --raw-chip-output keeps it.
+for mode in card raw; do
+  extra=""
+  [ "$mode" = raw ] && extra="--raw-chip-output"
+  # shellcheck disable=SC2086
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$mode.raw" "$intro" --seed 5 --report $extra \
+    >"$work/$mode.out" 2>"$work/$mode.err" &
+  pid=$!
+  sleep 7
+  kill -TERM $pid
+  status=0
+  wait $pid || status=$?
+  [ "$status" -eq 0 ] || fail "sound to disk ($mode): exit status $status: $(cat "$work/$mode.err")"
+  rate=$(sed -n 's/^intro: sound at \([0-9]*\) Hz.*/\1/p' "$work/$mode.err")
+  [ -n "$rate" ] || fail "sound to disk ($mode): $(cat "$work/$mode.err")"
+  mean=$(python3 - "$work/$mode.raw" "$rate" <<'PY'
+import array, sys
+samples = array.array("h", open(sys.argv[1], "rb").read())
+rate = int(sys.argv[2])
+part = samples[2 * rate:5 * rate]  # the song, past the output stage's settling
+print(round(sum(part) / len(part)) if len(part) == 3 * rate and max(map(abs, part)) > 1000 else "silent")
+PY
+)
+  case $mode in
+    card) [ "$mean" != silent ] && [ "${mean#-}" -lt 100 ] || fail "the card's output has a mean of $mean" ;;
+    raw) [ "$mean" != silent ] && [ "$mean" -gt 400 ] || fail "the chip's raw output has a mean of $mean" ;;
+  esac
+done
+
+echo "window $size: Escape, close, resize, closed pipe, sound and no-display paths as they should be $gpu"
