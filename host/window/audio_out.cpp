@@ -4,8 +4,11 @@
 
 namespace {
 
-constexpr int kWantedRateHz = 48000;
-constexpr int kBufferSamples = 256;  // 5.3 ms a device buffer at 48 kHz
+// The chip's own rate (49716 Hz, 2 ppm fast): a device that takes it plays
+// the samples as they are, and only one that insists on its own rate costs a
+// resampler here.
+const int kWantedRateHz = static_cast<int>(opl2::Chip::kSampleRateHz + 0.5);
+constexpr int kBufferSamples = 256;  // 5.1 ms a device buffer at 49716 Hz
 
 }  // namespace
 
@@ -31,7 +34,10 @@ std::unique_ptr<AudioOut> AudioOut::open(std::string& error) {
 
 AudioOut::AudioOut(SDL_AudioDeviceID device, int rateHz, int bufferSamples)
     : device_(device),
-      resampler_(opl2::Chip::kSampleRateHz, rateHz, audio::ResamplerQuality::fastest),
+      resampler_(rateHz == kWantedRateHz
+                     ? nullptr
+                     : std::make_unique<audio::Resampler>(opl2::Chip::kSampleRateHz, rateHz,
+                                                          audio::ResamplerQuality::fastest)),
       rateHz_(rateHz),
       bufferSamples_(bufferSamples) {}
 
@@ -46,11 +52,14 @@ void AudioOut::push(const int16_t* samples, size_t count) {
         if (queued < lowestSeconds_) lowestSeconds_ = queued;
     }
     if (count == 0) return;
-    resampler_.push(samples, count);
-    out_.resize(resampler_.available());
-    const size_t got = resampler_.pull(out_.data(), out_.size());
-    if (got > 0) {
-        SDL_QueueAudio(device_, out_.data(), static_cast<Uint32>(got * sizeof(int16_t)));
+    if (resampler_) {
+        resampler_->push(samples, count);
+        out_.resize(resampler_->available());
+        count = resampler_->pull(out_.data(), out_.size());
+        samples = out_.data();
+    }
+    if (count > 0) {
+        SDL_QueueAudio(device_, samples, static_cast<Uint32>(count * sizeof(int16_t)));
         started_ = true;
     }
 }

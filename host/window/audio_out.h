@@ -1,6 +1,6 @@
 // The sound card's output on the host: samples at the OPL2's own rate go in,
-// a band-limited resampler takes them to the device's rate, and the device
-// plays them from its queue.
+// a band-limited resampler takes them to the device's rate when the device
+// will not take the chip's, and the device plays them from its queue.
 #pragma once
 
 #include <SDL.h>
@@ -34,7 +34,7 @@ class AudioOut {
     AudioOut(SDL_AudioDeviceID device, int rateHz, int bufferSamples);
 
     SDL_AudioDeviceID device_;
-    audio::Resampler resampler_;
+    std::unique_ptr<audio::Resampler> resampler_;  // null: the device takes the chip's rate
     std::vector<int16_t> out_;
     int rateHz_;
     int bufferSamples_;

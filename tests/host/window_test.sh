@@ -23,6 +23,9 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 
 # No sound card here: SDL's dummy device plays into nothing at the real rate.
 export SDL_AUDIODRIVER=dummy
+# In a sanitizer build: SDL talks to D-Bus and leaves libdbus's global state
+# for dbus_shutdown(), which only a program that owns every D-Bus user may call.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/window_lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -35,6 +38,17 @@ import -window root "$work/window.png"
 # Three times the 4:3 picture of a VGA monitor.
 size=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 [ "$size" = "960x720" ] || fail "the window is $size, not 960x720"
+# Resized to a wide shape, the 4:3 picture stands in the middle between black bars.
+xdotool windowsize "$window" 1000 500
+sleep 1
+import -window "$window" "$work/wide.png"
+wide=$(identify -format %wx%h "$work/wide.png")
+[ "$wide" = "1000x500" ] || fail "the resized window is $wide, not 1000x500"
+left=$(convert "$work/wide.png" -crop 160x500+0+0 +repage -format %k info:)
+right=$(convert "$work/wide.png" -crop 160x500+840+0 +repage -format %k info:)
+middle=$(convert "$work/wide.png" -crop 660x500+170+0 +repage -format %k info:)
+[ "$left" -eq 1 ] && [ "$right" -eq 1 ] || fail "the bars beside the picture are not plain ($left, $right colours)"
+[ "$middle" -gt 16 ] || fail "the resized picture shows only $middle colours"
 xdotool mousemove --window "$window" 50 50
 # Held a moment, as a person presses it: the intro follows the last key event,
 # so a release before it looks would be a press it never sees.
@@ -69,4 +83,71 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$intro" >/dev/null 2>"$work/nodisplay.err" ||
 [ "$(wc -l <"$work/nodisplay.err")" -eq 1 ] || fail "without a display it said: $(cat "$work/nodisplay.err")"
 grep -q "no display" "$work/nodisplay.err" || fail "the message was: $(cat "$work/nodisplay.err")"
 
-echo "window $size: Escape, close and no-display paths all end as they should"
+# 4. Credit lines that cannot be written (the reader of the pipe has gone) are
+# an error: exit 1, with the reason.
+"$intro" --seed 7 > >(true) 2>"$work/pipe.err" &
+pid=$!
+xdotool search --sync --onlyvisible --name "BROVEN" >/dev/null
+sleep 1
+kill -TERM $pid
+status=0
+wait $pid || status=$?
+[ "$status" -eq 1 ] || fail "credit lines into a closed pipe: exit status $status"
+grep -q "cannot write the standard output: Broken pipe" "$work/pipe.err" ||
+  fail "credit lines into a closed pipe: $(cat "$work/pipe.err")"
+
+# 5. SDL's GPU renderer, asked for by name, shows the same picture (here it
+# runs on Mesa's software GL, where there is one). Under a leak checker Mesa
+# reports a few hundred bytes from a driver it has unloaded, past naming or
+# suppressing: leaks are checked in the cases above, on the same code but GL.
+LSAN_OPTIONS="$LSAN_OPTIONS:detect_leaks=0" "$intro" --seed 5 --renderer gpu --report >"$work/gpu.out" 2>"$work/gpu.err" &
+pid=$!
+if window=$(timeout 10 xdotool search --sync --onlyvisible --name "BROVEN" | head -n 1); then
+  sleep 5
+  import -window "$window" "$work/gpu.png"
+  kill -TERM $pid
+  status=0
+  wait $pid || status=$?
+  [ "$status" -eq 0 ] || fail "GPU renderer: exit status $status: $(cat "$work/gpu.err")"
+  colours=$(convert "$work/gpu.png" -format %k info:)
+  [ "$colours" -gt 16 ] || fail "the GPU renderer showed only $colours colours"
+  grep -q "presenter opengl" "$work/gpu.err" || fail "GPU renderer: $(cat "$work/gpu.err")"
+  gpu="and the GPU renderer"
+else
+  status=0
+  wait $pid || status=$?
+  [ "$status" -eq 5 ] || fail "no GPU renderer, yet exit status $status: $(cat "$work/gpu.err")"
+  gpu="(no GL here: the GPU renderer refused with exit 5)"
+fi
+
+# 6. What the window plays, through SDL's disk device: the card's output stage
+# takes the chip's DC offset away; --raw-chip-output keeps it.
+for mode in card raw; do
+  extra=""
+  [ "$mode" = raw ] && extra="--raw-chip-output"
+  # shellcheck disable=SC2086
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$mode.raw" "$intro" --seed 5 --report $extra \
+    >"$work/$mode.out" 2>"$work/$mode.err" &
+  pid=$!
+  sleep 7
+  kill -TERM $pid
+  status=0
+  wait $pid || status=$?
+  [ "$status" -eq 0 ] || fail "sound to disk ($mode): exit status $status: $(cat "$work/$mode.err")"
+  rate=$(sed -n 's/^intro: sound at \([0-9]*\) Hz.*/\1/p' "$work/$mode.err")
+  [ -n "$rate" ] || fail "sound to disk ($mode): $(cat "$work/$mode.err")"
+  mean=$(python3 - "$work/$mode.raw" "$rate" <<'PY'
+import array, sys
+samples = array.array("h", open(sys.argv[1], "rb").read())
+rate = int(sys.argv[2])
+part = samples[2 * rate:5 * rate]  # the song, past the output stage's settling
+print(round(sum(part) / len(part)) if len(part) == 3 * rate and max(map(abs, part)) > 1000 else "silent")
+PY
+)
+  case $mode in
+    card) [ "$mean" != silent ] && [ "${mean#-}" -lt 100 ] || fail "the card's output has a mean of $mean" ;;
+    raw) [ "$mean" != silent ] && [ "$mean" -gt 400 ] || fail "the chip's raw output has a mean of $mean" ;;
+  esac
+done
+
+echo "window $size: Escape, close, resize, closed pipe, sound and no-display paths as they should be $gpu"

@@ -1,0 +1,123 @@
+#include "host/window/picture.h"
+
+#include <string.h>
+
+#include <algorithm>
+
+namespace host {
+
+bool Frame::capture(uint8_t newMode, const uint8_t* frameBuffer, const emu::Vga::Dac& newDac) {
+    const bool wasGraphics = graphics();
+    mode = newMode;
+    if (!graphics()) return wasGraphics;
+    bool changed = !wasGraphics;
+    if (memcmp(pixels.data(), frameBuffer, pixels.size()) != 0) {
+        memcpy(pixels.data(), frameBuffer, pixels.size());
+        changed = true;
+    }
+    if (dac != newDac) {
+        dac = newDac;
+        changed = true;
+    }
+    return changed;
+}
+
+Rect pictureRect(int width, int height) {
+    Rect at{0, 0, width, height};
+    if (width * 3 > height * 4) {
+        at.w = height * 4 / 3;
+        at.x = (width - at.w) / 2;
+    } else {
+        at.h = width * 3 / 4;
+        at.y = (height - at.h) / 2;
+    }
+    return at;
+}
+
+ColourTable colourTable(const Frame& frame, const PixelLayout& layout) {
+    ColourTable table;
+    table.black = layout.opaque;
+    for (int i = 0; i < 256; ++i) {
+        uint32_t c = layout.opaque;
+        if (frame.graphics()) {
+            const uint8_t* v = &frame.dac[i * 3];
+            c |= uint32_t{emu::dacTo8Bit(v[0])} << layout.redShift |
+                 uint32_t{emu::dacTo8Bit(v[1])} << layout.greenShift |
+                 uint32_t{emu::dacTo8Bit(v[2])} << layout.blueShift;
+        }
+        table.colour[i] = c;
+    }
+    return table;
+}
+
+RowRange changedRows(const Frame& before, const Frame& after) {
+    constexpr int kRows = emu::Vga::kHeight;
+    if (before.mode != after.mode || before.dac != after.dac) return {0, kRows};
+    if (!after.graphics()) return {0, 0};
+    const auto same = [&](int row) {
+        const size_t at = size_t(row) * emu::Vga::kWidth;
+        return memcmp(&before.pixels[at], &after.pixels[at], emu::Vga::kWidth) == 0;
+    };
+    int first = 0;
+    while (first < kRows && same(first)) ++first;
+    if (first == kRows) return {0, 0};
+    int end = kRows;
+    while (same(end - 1)) --end;
+    return {first, end};
+}
+
+Rect Scaler::draw(const Frame& frame, const ColourTable& table, uint32_t* out, int pitch, int width,
+                  int height, Rect at, RowRange rows) {
+    constexpr int kWidth = emu::Vga::kWidth, kHeight = emu::Vga::kHeight;
+    at.w = std::clamp(at.w, 0, width);
+    at.h = std::clamp(at.h, 0, height);
+    const bool whole = rows.first <= 0 && rows.end >= kHeight;
+    if (whole) {
+        const auto fill = [&](int x, int y, int w, int h) {
+            for (int row = y; row < y + h; ++row) {
+                std::fill_n(out + size_t(row) * pitch + x, w, table.black);
+            }
+        };
+        fill(0, 0, width, at.y);
+        fill(0, at.y + at.h, width, height - at.y - at.h);
+        fill(0, at.y, at.x, at.h);
+        fill(at.x + at.w, at.y, width - at.x - at.w, at.h);
+    }
+    if (at.w == 0 || at.h == 0 || rows.first >= rows.end) return Rect{};
+
+    if (columnsFor_ != at.w) {
+        columns_.resize(at.w);
+        for (int x = 0; x < at.w; ++x) columns_[x] = static_cast<uint16_t>(x * kWidth / at.w);
+        columnsFor_ = at.w;
+    }
+    // The output rows y with y * kHeight / at.h in [rows.first, rows.end).
+    const int firstY = (std::max(rows.first, 0) * at.h + kHeight - 1) / kHeight;
+    const int endY = (std::min(rows.end, kHeight) * at.h + kHeight - 1) / kHeight;
+    const int repeat = at.w % kWidth == 0 ? at.w / kWidth : 0;
+    // Output rows that show the same source row are copies of the first.
+    int previousSource = -1;
+    const uint32_t* previousRow = nullptr;
+    for (int y = firstY; y < endY; ++y) {
+        uint32_t* row = out + size_t(at.y + y) * pitch + at.x;
+        const int source = y * kHeight / at.h;
+        if (source == previousSource) {
+            memcpy(row, previousRow, size_t(at.w) * sizeof(uint32_t));
+            continue;
+        }
+        const uint8_t* pixels = frame.pixels.data() + source * kWidth;
+        if (repeat > 0) {
+            // A whole number of output pixels to each source pixel.
+            uint32_t* to = row;
+            for (int x = 0; x < kWidth; ++x, to += repeat) {
+                std::fill_n(to, repeat, table.colour[pixels[x]]);
+            }
+        } else {
+            for (int x = 0; x < at.w; ++x) row[x] = table.colour[pixels[columns_[x]]];
+        }
+        previousSource = source;
+        previousRow = row;
+    }
+    return whole ? Rect{0, 0, width, height} : Rect{at.x, at.y + firstY, at.w, endY - firstY};
+}
+
+}  // namespace host

@@ -1,0 +1,54 @@
+#include "host/window/window_options.h"
+
+#include <map>
+
+#include "common/command_line.h"
+
+namespace host {
+
+namespace {
+
+// BIOS ticks in a day: the time of day runs from 0 to 1800AFh.
+constexpr uint32_t kLastTick = 0x1800AF;
+
+}  // namespace
+
+WindowOptions parseWindowOptions(int argc, char** argv) {
+    WindowOptions o;
+    CLI::App app(
+        "Shows the intro in a window. Escape ends it; so does closing the window.\n"
+        "Alt+Enter switches between window and full screen.",
+        "intro");
+    app.add_option("--scale", o.scale, "window size: N times 320x240")
+        ->check(CLI::Range(1, 8))
+        ->capture_default_str();
+    app.add_flag("--fullscreen", o.fullscreen, "start in full screen");
+    bool noSound = false;
+    app.add_flag("--no-sound", noSound, "run silently");
+    app.add_flag("--raw-chip-output", o.rawChipOutput,
+                 "play the chip's own samples, without the sound card's output stage");
+    uint32_t seed = 0;
+    CLI::Option* seedOption =
+        app.add_option("--seed", seed,
+                       "BIOS time of day at power-on, in ticks (default: the host's clock)")
+            ->check(CLI::Range(uint32_t{0}, kLastTick));
+    const std::map<std::string, Presenter> presenters{
+        {"auto", Presenter::automatic}, {"gpu", Presenter::gpu}, {"blit", Presenter::blit}};
+    std::string presenter = "auto";
+    app.add_option("--renderer", presenter,
+                   "auto: a GPU renderer when there is a GPU, else our own blit")
+        ->check(CLI::IsMember({"auto", "gpu", "blit"}))
+        ->capture_default_str();
+    app.add_flag("--audio-report", o.audioReport,
+                 "print the sound's latency and underruns at the end");
+    app.add_flag("--report", o.report,
+                 "print at the end what the window and the emulated PC cost (and --audio-report)");
+    common::parseCommandLine(app, argc, argv);
+    o.sound = !noSound;
+    o.presenter = presenters.at(presenter);
+    if (seedOption->count() > 0) o.seed = seed;
+    if (o.report) o.audioReport = true;
+    return o;
+}
+
+}  // namespace host

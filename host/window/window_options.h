@@ -1,0 +1,32 @@
+// The window program's command line.
+#pragma once
+
+#include <stdint.h>
+
+#include <optional>
+#include <string>
+
+namespace host {
+
+enum class Presenter {
+    automatic,  // a GPU renderer when there is a real GPU, else our own blit
+    gpu,        // SDL's accelerated renderer, whatever stands behind it
+    blit,       // our own scaled blit into the window's surface
+};
+
+struct WindowOptions {
+    int scale = 3;
+    bool fullscreen = false;
+    bool sound = true;
+    bool rawChipOutput = false;
+    std::optional<uint32_t> seed;
+    Presenter presenter = Presenter::automatic;
+    bool audioReport = false;
+    bool report = false;
+};
+
+// Parses the command line; --help and bad options end the program here (exit
+// 0, or kExitUsage with a message naming the option).
+WindowOptions parseWindowOptions(int argc, char** argv);
+
+}  // namespace host
