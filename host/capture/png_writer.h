@@ -10,7 +10,7 @@ namespace host {
 // How hard to compress: a run that writes thousands of frames wants them
 // quick; the same pixels either way.
 enum class PngSize {
-    fast,      // zlib's fastest level, the "up" filter on every row
+    fast,      // zlib's fastest level, rows unfiltered
     smallest,  // zlib's best level, libpng choosing a filter for each row
 };
 

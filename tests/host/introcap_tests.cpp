@@ -1,6 +1,7 @@
 // introcap, run as a person or a script runs it.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -263,6 +264,33 @@ TEST(Introcap, SoundRegisterWritesAndVideoComeFromTheSameRun) {
     pclose(probe);
     EXPECT_NE(streams.find("h264,1280,960"), std::string::npos) << streams;
     EXPECT_NE(streams.find("aac"), std::string::npos) << streams;
+}
+
+// The pixels of a PNG file as RGB, or nothing when it cannot be read.
+std::vector<uint8_t> pngPixels(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    return rgb;
+}
+
+// Quick frames and the smallest ones hold the same pixels.
+TEST(Introcap, SmallestFramesHoldTheSamePixels) {
+    const std::string dir = freshFolder("png");
+    const std::string run = "--seed 2 --max-seconds 12 --frames 100,700 --stdout " + dir + "/o.txt";
+    ASSERT_EQ(introcap(run + " --png-dir " + dir + "/fast").status, 3);
+    ASSERT_EQ(introcap(run + " --png-smallest --png-dir " + dir + "/small").status, 3);
+    for (const char* frame : {"/frame-00100.png", "/frame-00700.png"}) {
+        const std::string fast = readFile(dir + "/fast" + frame);
+        const std::string small = readFile(dir + "/small" + frame);
+        EXPECT_LT(small.size(), fast.size()) << frame;
+        const auto pixels = pngPixels(dir + "/fast" + frame);
+        EXPECT_EQ(pixels.size(), 320u * 200 * 3) << frame;
+        EXPECT_EQ(pixels, pngPixels(dir + "/small" + frame)) << frame;
+    }
 }
 
 // The README's key-script example, comments and all, runs as written: its
