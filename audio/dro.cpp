@@ -121,9 +121,8 @@ std::vector<uint8_t> DroWriter::bytes(uint64_t endMs) const {
 bool DroWriter::save(const std::string& path, uint64_t endMs, std::string* error) const {
     const std::vector<uint8_t> data = bytes(endMs);
     std::string why;
-    if (common::writeWholeFile(path, std::string_view(reinterpret_cast<const char*>(data.data()),
-                                                      data.size()),
-                               why)) {
+    if (common::writeWholeFile(
+            path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), why)) {
         return true;
     }
     if (error) *error = why;

@@ -55,8 +55,7 @@ class KeyEvents {
 };
 
 // Runs the intro to its end, the time limit or the first output that fails.
-emu::Machine::RunResult run(emu::Machine& machine, KeyEvents& keys,
-                            host::CaptureOutputs& outputs) {
+emu::Machine::RunResult run(emu::Machine& machine, KeyEvents& keys, host::CaptureOutputs& outputs) {
     machine.adlib().keepSamples(outputs.wantSound());
     machine.onRetrace = [&](uint64_t n) {
         keys.atRetrace(n);

@@ -59,8 +59,7 @@ CaptureOptions parseCaptureOptions(int argc, char** argv) {
            "one script line, e.g. \"at 6s press Escape\"; repeatable")
         ->type_name("LINE")
         ->trigger_on_parse();
-    app.add_option("--max-seconds", o.maxSeconds,
-                   "stop the intro after S seconds of virtual time")
+    app.add_option("--max-seconds", o.maxSeconds, "stop the intro after S seconds of virtual time")
         ->type_name("S")
         ->check(CLI::Validator(
             [](std::string& text) {

@@ -141,7 +141,8 @@ bool CaptureOutputs::finish(emu::Machine& machine) {
     if (oplog_.isOpen()) oplog_.write(oplLog(writes));
     if (dro_.isOpen()) {
         audio::DroWriter dro;
-        for (const auto& w : writes) dro.writeAtMs(emu::toMicroseconds(w.time) / 1000, w.reg, w.value);
+        for (const auto& w : writes)
+            dro.writeAtMs(emu::toMicroseconds(w.time) / 1000, w.reg, w.value);
         const auto bytes = dro.bytes(emu::toMicroseconds(machine.now()) / 1000);
         dro_.write(bytes.data(), bytes.size());
     }

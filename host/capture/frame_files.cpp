@@ -72,8 +72,8 @@ bool FrameFiles::flush(std::string& error) {
         return true;
     }
     const int e = errno ? errno : EIO;
-    error = cannot(folder_ + "/" + (held_.empty() ? fileName(0) : fileName(held_.back().retrace)),
-                   e);
+    error =
+        cannot(folder_ + "/" + (held_.empty() ? fileName(0) : fileName(held_.back().retrace)), e);
     return false;
 }
 

@@ -31,9 +31,12 @@ std::string howItEnded(const emu::Machine::RunResult& result, const std::string&
     switch (result.end) {
         case emu::Machine::RunResult::End::exited:
             return "end: exited\nexit code: " + std::to_string(int(result.exitCode)) + "\n";
-        case emu::Machine::RunResult::End::halted: return "end: stopped at the time limit\n";
-        case emu::Machine::RunResult::End::faulted: return "end: fault: " + result.fault + "\n";
-        case emu::Machine::RunResult::End::returned: break;
+        case emu::Machine::RunResult::End::halted:
+            return "end: stopped at the time limit\n";
+        case emu::Machine::RunResult::End::faulted:
+            return "end: fault: " + result.fault + "\n";
+        case emu::Machine::RunResult::End::returned:
+            break;
     }
     return "end: returned\n";
 }

@@ -44,8 +44,8 @@ bool spawn(const std::vector<std::string>& arguments, int stdinFd, const std::ve
             posix_spawn_file_actions_adddup2(&actions, copies[i], kFirstChildFd + int(i));
         }
     }
-    const int failed = copied ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
-                              : errno;
+    const int failed =
+        copied ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) : errno;
     posix_spawn_file_actions_destroy(&actions);
     for (int fd : copies) {
         if (fd >= 0) close(fd);
@@ -108,13 +108,13 @@ bool VideoRecorder::start(const std::string& path, std::string& error) {
     }
     // Nearest-neighbour scaling to 1280x960 keeps the pixels sharp and gives
     // the 4:3 picture a VGA monitor shows.
-    const bool ok = spawn({"ffmpeg",     "-loglevel", "error",      "-y",
-                           "-f",         "rawvideo",  "-pix_fmt",   "rgb24",
-                           "-s",         "320x200",   "-framerate", kFrameRate,
-                           "-i",         "-",         "-vf",        "scale=1280:960:flags=neighbor",
-                           "-c:v",       "libx264",   "-preset",    "veryfast",
-                           "-crf",       "18",        "-pix_fmt",   "yuv420p",
-                           "-f",         "matroska",  childFile(0)},
+    const bool ok = spawn({"ffmpeg", "-loglevel", "error",      "-y",
+                           "-f",     "rawvideo",  "-pix_fmt",   "rgb24",
+                           "-s",     "320x200",   "-framerate", kFrameRate,
+                           "-i",     "-",         "-vf",        "scale=1280:960:flags=neighbor",
+                           "-c:v",   "libx264",   "-preset",    "veryfast",
+                           "-crf",   "18",        "-pix_fmt",   "yuv420p",
+                           "-f",     "matroska",  childFile(0)},
                           fds[0], {fileno(pictures_.stream())}, encoder_, error);
     close(fds[0]);
     if (!ok) {
@@ -170,9 +170,10 @@ bool VideoRecorder::finish(std::string& error) {
     if (!flushed(sound_, error) || !flushed(video_, error)) return false;
     const std::string rate = std::to_string(soundRateHz_ ? soundRateHz_ : 49716);
     std::vector<std::string> arguments = {
-        "ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "matroska", "-i", childFile(0),
-        "-f", "s16le", "-ar", rate, "-ac", "1", "-i", childFile(1),
-        "-c:v", "copy", "-c:a", "aac", "-b:a", "160k", "-shortest", "-f", "mp4"};
+        "ffmpeg", "-nostdin",   "-loglevel",  "error", "-y",   "-f",   "matroska",
+        "-i",     childFile(0), "-f",         "s16le", "-ar",  rate,   "-ac",
+        "1",      "-i",         childFile(1), "-c:v",  "copy", "-c:a", "aac",
+        "-b:a",   "160k",       "-shortest",  "-f",    "mp4"};
     if (common::isDirectOutput(path_)) {
         arguments.insert(arguments.end(), {"-movflags", "frag_keyframe+empty_moov"});
     }

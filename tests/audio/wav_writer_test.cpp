@@ -9,9 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <thread>
-
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {

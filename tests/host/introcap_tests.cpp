@@ -222,8 +222,7 @@ TEST(Introcap, SoundRegisterWritesAndVideoComeFromTheSameRun) {
     EXPECT_NEAR((w.size() - 44) / 2.0, 4 * 49715.9, 49716 * 0.02);
 
     // The same run resampled: 44100 Hz, the same length.
-    ASSERT_EQ(introcap("--max-seconds 4" + out + " --wav-rate 44100 --wav " + wav44).status,
-              3);
+    ASSERT_EQ(introcap("--max-seconds 4" + out + " --wav-rate 44100 --wav " + wav44).status, 3);
     const std::string w44 = readFile(wav44);
     EXPECT_EQ(le32(w44, 24), 44100u);
     EXPECT_NEAR((w44.size() - 44) / 2.0, 4 * 44100.0, 44100 * 0.02);
@@ -389,8 +388,8 @@ TEST(Introcap, AnOutputThatCannotBeWrittenIsNamedWithItsReason) {
     for (const Case& c : cases) {
         const Outcome run = introcap("--max-seconds 1 --stdout " + dir + "/out.txt " + c.arguments);
         EXPECT_EQ(run.status, 1) << c.arguments;
-        EXPECT_NE(run.out.find("introcap: " + c.message), std::string::npos)
-            << c.arguments << "\n" << run.out;
+        EXPECT_NE(run.out.find("introcap: " + c.message), std::string::npos) << c.arguments << "\n"
+                                                                             << run.out;
     }
     EXPECT_EQ(listing(dir), std::vector<std::string>{"read-only"});
     chmod(readOnly.c_str(), 0755);
@@ -412,14 +411,14 @@ TEST(Introcap, ARunThatFailsHalfWayReplacesNoEarlierOutput) {
     std::vector<std::string> earlier;
     for (const std::string& name : before) earlier.push_back(readFile(dir + "/" + name));
 
-    const Outcome run = introcap("--seed 5 --key 'at 6s press Escape'" + outputs + " --wav " +
-                                 dir + "/sound.wav");
+    const Outcome run =
+        introcap("--seed 5 --key 'at 6s press Escape'" + outputs + " --wav " + dir + "/sound.wav");
     EXPECT_EQ(run.status, 1) << run.out;
     const std::string reason = "--wav: cannot write " + dir + "/sound.wav: No space left on device";
     EXPECT_NE(run.out.find("introcap: " + reason), std::string::npos) << run.out;
     const std::string summary = readFile(dir + "/s.txt");
-    EXPECT_NE(summary.find("end: stopped, an output could not be written\nfailed output: " +
-                           reason + "\n"),
+    EXPECT_NE(summary.find(
+                  "end: stopped, an output could not be written\nfailed output: " + reason + "\n"),
               std::string::npos)
         << summary;
     EXPECT_EQ(listing(dir), before);
@@ -459,8 +458,8 @@ TEST(Introcap, AStoppedRunLeavesNoTemporaryFile) {
 // card's output stage on that gives the plain --wav.
 TEST(Introcap, TheRegisterLogReplaysTheSoundSampleForSample) {
     const std::string dir = freshFolder("replay");
-    const std::string run = "--seed 3 --max-seconds 12 --stdout " + dir + "/out.txt --oplog " +
-                            dir + "/opl.txt";
+    const std::string run =
+        "--seed 3 --max-seconds 12 --stdout " + dir + "/out.txt --oplog " + dir + "/opl.txt";
     ASSERT_EQ(introcap(run + " --raw-chip-output --wav " + dir + "/raw.wav").status, 3);
     ASSERT_EQ(introcap("--seed 3 --max-seconds 12 --stdout " + dir + "/out.txt --wav " + dir +
                        "/card.wav")
