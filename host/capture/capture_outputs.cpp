@@ -13,14 +13,6 @@ namespace {
 
 const uint32_t kChipRateHz = uint32_t(opl2::Chip::kSampleRateHz + 0.5);
 
-// Flushes an output written so far, so that a full disk is seen before
-// anything is put in place.
-bool flushed(common::OutputFile& file, std::string& error) {
-    if (!file.isOpen() || (fflush(file.stream()) == 0 && file.write("", 0))) return true;
-    error = "cannot write " + file.path() + ": " + strerror(errno ? errno : EIO);
-    return false;
-}
-
 }  // namespace
 
 std::string oplLog(const std::vector<emu::OplWrite>& writes) {
@@ -135,23 +127,24 @@ bool CaptureOutputs::finish(emu::Machine& machine) {
     }
     std::string error;
     if (video_ && !video_->finish(error)) return fail("--video", error);
+    if (!frames_.flush(error)) return fail("--png-dir", error);
 
+    // Each flushed as it is written, so that a disk that fills up is laid at
+    // the door of the output that filled it.
     const auto& writes = machine.adlib().writes();
     if (stdout_.isOpen()) stdout_.write(machine.standardOutput());
+    if (stdout_.isOpen() && !stdout_.flush(error)) return fail("--stdout", error);
     if (oplog_.isOpen()) oplog_.write(oplLog(writes));
+    if (oplog_.isOpen() && !oplog_.flush(error)) return fail("--oplog", error);
     if (dro_.isOpen()) {
         audio::DroWriter dro;
-        for (const auto& w : writes)
+        for (const auto& w : writes) {
             dro.writeAtMs(emu::toMicroseconds(w.time) / 1000, w.reg, w.value);
+        }
         const auto bytes = dro.bytes(emu::toMicroseconds(machine.now()) / 1000);
         dro_.write(bytes.data(), bytes.size());
+        if (!dro_.flush(error)) return fail("--dro", error);
     }
-    const std::pair<const char*, common::OutputFile*> texts[] = {
-        {"--stdout", &stdout_}, {"--oplog", &oplog_}, {"--dro", &dro_}};
-    for (const auto& [option, file] : texts) {
-        if (!flushed(*file, error)) return fail(option, error);
-    }
-    if (!frames_.flush(error)) return fail("--png-dir", error);
     return true;
 }
 

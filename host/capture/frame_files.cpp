@@ -14,6 +14,13 @@ std::string cannot(const std::string& path, int error) {
     return "cannot write " + path + ": " + strerror(error);
 }
 
+// "cannot write X: reason" said of `path` instead: the spool's name means
+// nothing to the user, its folder does.
+std::string sayOf(const std::string& path, const std::string& message) {
+    const size_t reason = message.rfind(": ");
+    return "cannot write " + path + (reason == std::string::npos ? "" : message.substr(reason));
+}
+
 }  // namespace
 
 std::string FrameFiles::fileName(uint64_t n) {
@@ -47,7 +54,7 @@ bool FrameFiles::open(const std::string& folder, PngSize size, std::string& erro
     }
     std::string why;
     if (!spool_.open(spool, why)) {
-        error = cannot(folder, errno ? errno : EIO);
+        error = sayOf(folder, why);
         abandon();
         return false;
     }
@@ -67,13 +74,8 @@ bool FrameFiles::add(uint64_t n, int width, int height, const uint8_t* rgb, std:
 }
 
 bool FrameFiles::flush(std::string& error) {
-    if (!spool_.isOpen()) return true;
-    if (fflush(spool_.stream()) == 0 && !ferror(spool_.stream()) && spool_.write("", 0)) {
-        return true;
-    }
-    const int e = errno ? errno : EIO;
-    error =
-        cannot(folder_ + "/" + (held_.empty() ? fileName(0) : fileName(held_.back().retrace)), e);
+    if (!spool_.isOpen() || spool_.flush(error)) return true;
+    error = sayOf(folder_, error);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,13 +67,6 @@ bool succeeded(pid_t pid) {
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Flushes `file`; false, with `error`, when its bytes did not all get out.
-bool flushed(common::OutputFile& file, std::string& error) {
-    if (fflush(file.stream()) == 0 && file.write("", 0)) return true;
-    error = "cannot write " + file.path() + ": " + strerror(errno ? errno : EIO);
-    return false;
-}
-
 }  // namespace
 
 VideoRecorder::~VideoRecorder() {
@@ -92,8 +86,15 @@ void VideoRecorder::stopEncoder() {
 bool VideoRecorder::start(const std::string& path, std::string& error) {
     abandon();
     path_ = path;
-    if (!video_.open(path, error) || !pictures_.open(path + ".pictures.mkv", error) ||
-        !sound_.open(path + ".sound.raw", error)) {
+    // The pictures and the sound wait beside a video file (the same file
+    // system, room for the video), or in the temporary folder when the video
+    // goes to a pipe or a device.
+    const char* tmp = getenv("TMPDIR");
+    const std::string spool = common::isDirectOutput(path)
+                                  ? std::string(tmp && *tmp ? tmp : "/tmp") + "/introcap-video"
+                                  : path;
+    if (!video_.open(path, error) || !pictures_.open(spool + ".pictures.mkv", error) ||
+        !sound_.open(spool + ".sound.raw", error)) {
         abandon();
         return false;
     }
@@ -152,7 +153,7 @@ bool VideoRecorder::sound(const int16_t* samples, size_t count, uint32_t rateHz,
             bytes[2 * i] = uint8_t(samples[done + i]);
             bytes[2 * i + 1] = uint8_t(uint16_t(samples[done + i]) >> 8);
         }
-        if (!sound_.write(bytes, 2 * n)) return flushed(sound_, error);
+        if (!sound_.write(bytes, 2 * n)) return sound_.flush(error);
         done += n;
     }
     return true;
@@ -167,7 +168,7 @@ bool VideoRecorder::finish(std::string& error) {
         error = "cannot write " + path_ + ": ffmpeg could not encode the pictures";
         return false;
     }
-    if (!flushed(sound_, error) || !flushed(video_, error)) return false;
+    if (!sound_.flush(error) || !video_.flush(error)) return false;
     const std::string rate = std::to_string(soundRateHz_ ? soundRateHz_ : 49716);
     std::vector<std::string> arguments = {
         "ffmpeg", "-nostdin",   "-loglevel",  "error", "-y",   "-f",   "matroska",

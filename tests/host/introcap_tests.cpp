@@ -396,9 +396,9 @@ TEST(Introcap, AnOutputThatCannotBeWrittenIsNamedWithItsReason) {
     if (!readOnlyHolds) GTEST_SKIP() << "no read-only folder to be had as this user";
 }
 
-// A disk that fills up half-way through the WAV stops the run; every earlier
-// output stays as it was, the summary says what ended the run, and no
-// temporary file is left.
+// A disk that fills up (under the WAV or the frames during the run, under the
+// register log at its end) stops the run; every earlier output stays as it
+// was, the summary says what ended the run, and no temporary file is left.
 TEST(Introcap, ARunThatFailsHalfWayReplacesNoEarlierOutput) {
     const std::string dir = freshFolder("full");
     Mount small(dir, "size=256k");
@@ -411,20 +411,29 @@ TEST(Introcap, ARunThatFailsHalfWayReplacesNoEarlierOutput) {
     std::vector<std::string> earlier;
     for (const std::string& name : before) earlier.push_back(readFile(dir + "/" + name));
 
-    const Outcome run =
-        introcap("--seed 5 --key 'at 6s press Escape'" + outputs + " --wav " + dir + "/sound.wav");
-    EXPECT_EQ(run.status, 1) << run.out;
-    const std::string reason = "--wav: cannot write " + dir + "/sound.wav: No space left on device";
-    EXPECT_NE(run.out.find("introcap: " + reason), std::string::npos) << run.out;
-    const std::string summary = readFile(dir + "/s.txt");
-    EXPECT_NE(summary.find(
-                  "end: stopped, an output could not be written\nfailed output: " + reason + "\n"),
-              std::string::npos)
-        << summary;
-    EXPECT_EQ(listing(dir), before);
-    for (size_t i = 0; i < before.size(); ++i) {
-        if (before[i] != "s.txt") {
-            EXPECT_EQ(readFile(dir + "/" + before[i]), earlier[i]) << before[i];
+    const struct {
+        std::string arguments, failure;
+    } cases[] = {
+        {"--key 'at 6s press Escape' --wav " + dir + "/sound.wav",
+         "--wav: cannot write " + dir + "/sound.wav"},
+        {"--key 'at 40s press Escape' --frames 1-2800", "--png-dir: cannot write " + dir},
+        {"--key 'at 80s press Escape'", "--oplog: cannot write " + dir + "/opl.txt"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = introcap("--seed 5 " + c.arguments + outputs);
+        EXPECT_EQ(run.status, 1) << c.arguments << "\n" << run.out;
+        const std::string reason = c.failure + ": No space left on device";
+        EXPECT_NE(run.out.find("introcap: " + reason + "\n"), std::string::npos) << run.out;
+        const std::string summary = readFile(dir + "/s.txt");
+        EXPECT_NE(summary.find("end: stopped, an output could not be written\nfailed output: " +
+                               reason + "\n"),
+                  std::string::npos)
+            << summary;
+        EXPECT_EQ(listing(dir), before) << c.arguments;
+        for (size_t i = 0; i < before.size(); ++i) {
+            if (before[i] != "s.txt") {
+                EXPECT_EQ(readFile(dir + "/" + before[i]), earlier[i]) << before[i];
+            }
         }
     }
 }
