@@ -1,6 +1,7 @@
 #include "host/capture/capture_options.h"
 
 #include "common/command_line.h"
+#include "common/exit_status.h"
 #include "common/input_file.h"
 #include "host/capture/frame_list.h"
 
@@ -11,10 +12,14 @@ namespace {
 // Far more than any script a person writes (a hundred thousand events).
 constexpr size_t kMostScriptBytes = size_t(4) << 20;
 
-const char kFooter[] =
-    "Exit status: the intro's exit code when it ended; 3 when it did not end within\n"
-    "the time limit; 4 when the machine met a fault; 2 for bad options or scripts;\n"
-    "1 when an output could not be written.";
+std::string exitStatuses() {
+    using namespace common;
+    return "Exit status: the intro's exit code when it ended; " + std::to_string(kExitDidNotEnd) +
+           " when it did not end within\nthe time limit; " + std::to_string(kExitMachineFault) +
+           " when the machine met a fault; " + std::to_string(kExitUsage) +
+           " for bad options or scripts;\n" + std::to_string(kExitOutputFailed) +
+           " when an output could not be written.";
+}
 
 void addScript(const std::string& text, const std::string& source, KeyScript& keys) {
     std::string error;
@@ -27,7 +32,7 @@ CaptureOptions parseCaptureOptions(int argc, char** argv) {
     CaptureOptions o;
     CLI::App app("Runs the intro on the emulated PC in virtual time, without a window.",
                  "introcap");
-    app.footer(kFooter);
+    app.footer(exitStatuses());
     app.get_formatter()->column_width(34);
 
     app.add_option("--seed", o.machine.timeOfDay,
