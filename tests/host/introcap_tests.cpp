@@ -177,6 +177,7 @@ TEST(Introcap, BadOptionsAndScriptsAreRefusedClearly) {
         {"--wav -", "--wav: standard output carries the intro's own"},
         {"--keys /nonexistent/script", "--keys: File does not exist: /nonexistent/script"},
         {"--keys /", "--keys: File is actually a directory: /"},
+        {"--keys /dev/zero", "--keys: cannot read the key script /dev/zero: larger than 4194304"},
         {"--key 'press Escape'", "--key 1:1: an event starts with 'at'"},
         {"--key 'at soon press Escape'", "--key 1:1: expected a time"},
         {"--key 'at 2s push Escape'", "--key 1:1: unknown action 'push'"},
