@@ -209,7 +209,7 @@ TEST(Introcap, AScriptFileNamesItsLineInErrors) {
 TEST(Introcap, SoundRegisterWritesAndVideoComeFromTheSameRun) {
     const std::string wav = scratch("run.wav"), wav44 = scratch("run44.wav"),
                       dro = scratch("run.dro"), log = scratch("run-opl.txt"),
-                      video = scratch("run.mp4");
+                      videoDir = freshFolder("video"), video = videoDir + "/run.mp4";
     const std::string out = " --stdout " + scratch("run-stdout.txt");
     const Outcome run =
         introcap("--max-seconds 4" + out + " --wav " + wav + " --dro " + dro + " --oplog " + log);
@@ -264,6 +264,8 @@ TEST(Introcap, SoundRegisterWritesAndVideoComeFromTheSameRun) {
     pclose(probe);
     EXPECT_NE(streams.find("h264,1280,960"), std::string::npos) << streams;
     EXPECT_NE(streams.find("aac"), std::string::npos) << streams;
+    // The pictures and the sound it was made from are gone.
+    EXPECT_EQ(listing(videoDir), std::vector<std::string>{"run.mp4"});
 }
 
 // The pixels of a PNG file as RGB, or nothing when it cannot be read.
