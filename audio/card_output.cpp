@@ -14,7 +14,9 @@ void CardOutput::process(int16_t* samples, size_t count) {
         previousInput_ = input;
         previousOutput_ = output;
         long rounded = lround(output);
-        samples[i] = static_cast<int16_t>(rounded > 32767 ? 32767 : rounded < -32768 ? -32768 : rounded);
+        samples[i] = static_cast<int16_t>(rounded > 32767    ? 32767
+                                          : rounded < -32768 ? -32768
+                                                             : rounded);
     }
 }
 

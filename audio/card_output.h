@@ -26,7 +26,7 @@ class CardOutput {
     void process(int16_t* samples, size_t count);
 
   private:
-    double pole_;              // the capacitor's charge kept from one sample to the next
+    double pole_;  // the capacitor's charge kept from one sample to the next
     double previousInput_ = 0;
     double previousOutput_ = 0;
 };

@@ -1,10 +1,10 @@
 #include "audio/dro.h"
 
-#include <stdio.h>
-
 #include <cmath>
 #include <cstring>
 
+#include "common/input_file.h"
+#include "common/output_file.h"
 #include "pc/emu/opl2/opl2.h"
 
 namespace audio {
@@ -18,6 +18,8 @@ constexpr size_t kMaxCodemap = 128;
 constexpr uint8_t kBankBit = 0x80;
 constexpr uint64_t kLongDelayUnitMs = 256;
 constexpr uint64_t kLongDelayMaxUnits = 256;
+// Hours of dense register writes; a larger file is not a capture of ours.
+constexpr size_t kMostCaptureBytes = size_t(256) << 20;
 
 void put16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(uint8_t(v));
@@ -116,16 +118,15 @@ std::vector<uint8_t> DroWriter::bytes(uint64_t endMs) const {
     return out;
 }
 
-bool DroWriter::save(const std::string& path, uint64_t endMs) const {
+bool DroWriter::save(const std::string& path, uint64_t endMs, std::string* error) const {
     const std::vector<uint8_t> data = bytes(endMs);
-    const std::string partial = path + ".partial";
-    FILE* file = fopen(partial.c_str(), "wb");
-    if (!file) return false;
-    bool ok = fwrite(data.data(), 1, data.size(), file) == data.size();
-    ok = fclose(file) == 0 && ok;
-    if (ok) ok = rename(partial.c_str(), path.c_str()) == 0;
-    if (!ok) remove(partial.c_str());
-    return ok;
+    std::string why;
+    if (common::writeWholeFile(
+            path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), why)) {
+        return true;
+    }
+    if (error) *error = why;
+    return false;
 }
 
 std::optional<DroCapture> readDro(const std::vector<uint8_t>& bytes, std::string* error) {
@@ -185,23 +186,12 @@ std::optional<DroCapture> readDro(const std::vector<uint8_t>& bytes, std::string
 }
 
 std::optional<DroCapture> readDroFile(const std::string& path, std::string* error) {
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file) {
-        fail(error, "cannot open the file");
+    std::string text, why;
+    if (!common::readFile(path, kMostCaptureBytes, text, why, "more than any capture we read")) {
+        if (error) *error = why;
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) {
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    }
-    const bool readError = ferror(file);
-    fclose(file);
-    if (readError) {
-        fail(error, "cannot read the file");
-        return std::nullopt;
-    }
-    return readDro(bytes, error);
+    return readDro(std::vector<uint8_t>(text.begin(), text.end()), error);
 }
 
 size_t leadingUndelayedWrites(const DroCapture& capture) {

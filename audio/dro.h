@@ -69,8 +69,9 @@ class DroWriter {
     // The capture's bytes, its length running to `endMs` (at least to the last
     // write).
     std::vector<uint8_t> bytes(uint64_t endMs) const;
-    // Writes the capture to `path`, through a temporary file renamed into place.
-    bool save(const std::string& path, uint64_t endMs) const;
+    // Writes the capture to `path` through common::OutputFile; on failure
+    // `error`, if given, names the file and the reason.
+    bool save(const std::string& path, uint64_t endMs, std::string* error = nullptr) const;
 
     size_t writes() const { return writes_.size(); }
     size_t droppedWrites() const { return dropped_; }

@@ -1,7 +1,5 @@
 #include "audio/wav_writer.h"
 
-#include <stdio.h>
-
 #include <array>
 #include <cstring>
 
@@ -46,41 +44,38 @@ std::array<uint8_t, kHeaderBytes> headerFor(uint32_t sampleRateHz, uint32_t data
 
 }  // namespace
 
-WavWriter::~WavWriter() {
-    abandon();
-}
-
 bool WavWriter::open(const std::string& path, uint32_t sampleRateHz) {
     abandon();
-    path_ = path;
-    partialPath_ = path + ".partial";
     sampleRateHz_ = sampleRateHz;
     samples_ = 0;
-    failed_ = false;
-    file_ = fopen(partialPath_.c_str(), "wb");
-    if (!file_) return false;
-    // Room for the header, written at the end.
-    const std::array<uint8_t, kHeaderBytes> placeholder{};
-    if (fwrite(placeholder.data(), 1, placeholder.size(), file_) != placeholder.size()) {
-        failed_ = true;
-    }
-    return !failed_;
+    error_.clear();
+    if (!out_.open(path, error_)) return false;
+    // A stream's header: the longest length, as readers of piped WAVs expect.
+    // finish() puts the real one in its place where the output can seek.
+    const auto header = headerFor(sampleRateHz, uint32_t(kMaxDataBytes));
+    if (!out_.write(header.data(), header.size())) return fail();
+    return true;
+}
+
+bool WavWriter::fail() {
+    // commit() refuses an output whose write failed: it drops the output and
+    // names the file and the system's reason.
+    out_.commit(error_);
+    return false;
 }
 
 bool WavWriter::write(const int16_t* samples, size_t count) {
-    if (!file_ || failed_) return false;
+    if (!out_.isOpen()) return false;
     if ((samples_ + count) * kBytesPerSample > kMaxDataBytes) {
-        failed_ = true;
+        out_.abandon();
+        error_ = "cannot write " + out_.path() + ": longer than a WAV file can be (4 GiB)";
         return false;
     }
     uint8_t bytes[kChunkSamples * kBytesPerSample];
     for (size_t done = 0; done < count;) {
         const size_t n = count - done < kChunkSamples ? count - done : kChunkSamples;
         for (size_t i = 0; i < n; ++i) put16(&bytes[2 * i], uint16_t(samples[done + i]));
-        if (fwrite(bytes, kBytesPerSample, n, file_) != n) {
-            failed_ = true;
-            return false;
-        }
+        if (!out_.write(bytes, n * kBytesPerSample)) return fail();
         done += n;
     }
     samples_ += count;
@@ -88,28 +83,27 @@ bool WavWriter::write(const int16_t* samples, size_t count) {
 }
 
 bool WavWriter::finish() {
-    if (!file_) return false;
+    if (!out_.isOpen()) {
+        if (error_.empty()) error_ = "no WAV file was open";
+        return false;
+    }
     const auto header = headerFor(sampleRateHz_, uint32_t(samples_ * kBytesPerSample));
-    bool ok = !failed_ && fseek(file_, 0, SEEK_SET) == 0 &&
-              fwrite(header.data(), 1, header.size(), file_) == header.size() && fflush(file_) == 0;
-    ok = fclose(file_) == 0 && ok;
-    file_ = nullptr;
-    if (ok) ok = rename(partialPath_.c_str(), path_.c_str()) == 0;
-    if (!ok) remove(partialPath_.c_str());
-    return ok;
+    // A pipe cannot seek: its header stays the stream's.
+    out_.rewriteAt(0, header.data(), header.size());
+    return out_.commit(error_);
 }
 
 void WavWriter::abandon() {
-    if (!file_) return;
-    fclose(file_);
-    file_ = nullptr;
-    remove(partialPath_.c_str());
+    out_.abandon();
 }
 
-bool writeWav(const std::string& path, uint32_t sampleRateHz, const std::vector<int16_t>& samples) {
+bool writeWav(const std::string& path, uint32_t sampleRateHz, const std::vector<int16_t>& samples,
+              std::string* error) {
     WavWriter writer;
-    return writer.open(path, sampleRateHz) && writer.write(samples.data(), samples.size()) &&
-           writer.finish();
+    const bool ok = writer.open(path, sampleRateHz) &&
+                    writer.write(samples.data(), samples.size()) && writer.finish();
+    if (!ok && error) *error = writer.error();
+    return ok;
 }
 
 }  // namespace audio

@@ -1,15 +1,16 @@
-// A WAV file writer: 16-bit PCM, mono, any rate. The samples go to a
-// temporary file beside the destination; finish() writes the header, now
-// that the length is known, and renames the file into place, so a run that
-// stops half-way leaves no half-written WAV behind.
+// A WAV file writer: 16-bit PCM, mono, any rate, through common::OutputFile:
+// a file appears only when finished (a run that stops half-way leaves the
+// earlier file as it was), and a pipe or a device is written as it goes, with
+// a header that says "as long as the stream" since it cannot be rewritten.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
-#include <stdio.h>
 
 #include <string>
 #include <vector>
+
+#include "common/output_file.h"
 
 namespace audio {
 
@@ -17,34 +18,38 @@ class WavWriter {
   public:
     WavWriter() = default;
     // Abandons a file that was not finished.
-    ~WavWriter();
+    ~WavWriter() = default;
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
-    // Starts `path` (written as `path` + ".partial" until finished). False if
-    // the temporary file cannot be made.
+    // Starts `path`. False, with error() naming the file and the reason, if
+    // it cannot be written.
     bool open(const std::string& path, uint32_t sampleRateHz);
-    // Appends samples. False on a write error or past the format's 4 GiB.
+    // Appends samples. False on a write error or past the format's 4 GiB; the
+    // output is then abandoned and error() says why.
     bool write(const int16_t* samples, size_t count);
-    // Writes the header, closes and renames into place. False on an error (the
-    // temporary file is then removed and the destination left as it was).
+    // Writes the header, now that the length is known, and puts the file in
+    // place. False, with error(), when anything was lost; the destination is
+    // then left as it was.
     bool finish();
-    // Closes and removes the temporary file; the destination is untouched.
+    // Drops what was written; the destination is untouched.
     void abandon();
 
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return out_.isOpen(); }
     uint64_t samplesWritten() const { return samples_; }
+    const std::string& error() const { return error_; }
 
   private:
-    FILE* file_ = nullptr;
-    std::string path_;
-    std::string partialPath_;
+    bool fail();
+
+    common::OutputFile out_;
     uint32_t sampleRateHz_ = 0;
     uint64_t samples_ = 0;
-    bool failed_ = false;
+    std::string error_;
 };
 
-// Writes a whole WAV file in one go.
-bool writeWav(const std::string& path, uint32_t sampleRateHz, const std::vector<int16_t>& samples);
+// Writes a whole WAV file in one go; on failure `error`, if given, says why.
+bool writeWav(const std::string& path, uint32_t sampleRateHz, const std::vector<int16_t>& samples,
+              std::string* error = nullptr);
 
 }  // namespace audio

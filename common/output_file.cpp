@@ -141,7 +141,8 @@ bool OutputFile::open(const std::string& path, std::string& error) {
     // A name beside the target, so that the final rename stays in one file
     // system; the dot keeps it out of a casual listing.
     const std::string folder = directoryOf(real);
-    const std::string base = real.substr(real.rfind('/') == std::string::npos ? 0 : real.rfind('/') + 1);
+    const std::string base =
+        real.substr(real.rfind('/') == std::string::npos ? 0 : real.rfind('/') + 1);
     std::string temporary = folder + "/." + base + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
@@ -191,6 +192,14 @@ bool OutputFile::rewriteAt(long offset, const void* data, size_t bytes) {
     const bool ok = fwrite(data, 1, bytes, stream_) == bytes;
     if (fseek(stream_, end, SEEK_SET) != 0 || !ok) return fail(errno);
     return true;
+}
+
+bool OutputFile::flush(std::string& error) {
+    if (stream_ && fflush(stream_) != 0) fail(errno);
+    if (!stream_) fail(EBADF);
+    if (!errno_) return true;
+    error = describe(path_, errno_);
+    return false;
 }
 
 bool OutputFile::commit(std::string& error) {

@@ -45,6 +45,11 @@ class OutputFile {
     // at the end); false where the output cannot seek (a pipe).
     bool rewriteAt(long offset, const void* data, size_t bytes);
 
+    // Pushes what is buffered to the file system, so that a full disk shows
+    // before anything is put in place. False, with `error`, once any write
+    // has failed.
+    bool flush(std::string& error);
+
     // Completes the output: flushes it and, for a file written through a
     // temporary, puts it in place. False, with `error`, when anything written
     // was lost; the earlier file is then untouched.
@@ -61,7 +66,7 @@ class OutputFile {
     std::string temporary_;  // where the bytes go until then
     FILE* stream_ = nullptr;
     bool ownsStream_ = false;
-    int errno_ = 0;          // the first failure seen
+    int errno_ = 0;  // the first failure seen
 };
 
 // The whole of `bytes` to `path` through an OutputFile.

@@ -34,10 +34,9 @@ bool parseFrameList(const std::string& text, std::set<uint64_t>& frames, std::st
             }
         }
         const auto dash = range.find('-');
-        const bool ok = dash == std::string::npos
-                            ? number(range, first) && (last = first, true)
-                            : number(range.substr(0, dash), first) &&
-                                  number(range.substr(dash + 1), last);
+        const bool ok = dash == std::string::npos ? number(range, first) && (last = first, true)
+                                                  : number(range.substr(0, dash), first) &&
+                                                        number(range.substr(dash + 1), last);
         if (!ok || first == 0 || last < first) {
             error = "'" + item + "' is not a retrace number (from 1) or a range 'a-b[/step]'";
             return false;

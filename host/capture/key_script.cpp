@@ -11,6 +11,9 @@ namespace host {
 namespace {
 
 constexpr emu::Time kTapLength = emu::fromMilliseconds(100);
+// Retrace counts beyond this are days of virtual time past any run's limit
+// (86400 s at 70 retraces a second is about six million).
+constexpr uint64_t kMostRetraces = 999999999;
 
 // "2.5s", "1500ms", "2s" -> crystal periods.
 bool parseDuration(const std::string& word, emu::Time& out) {
@@ -41,10 +44,13 @@ bool parseKeyScript(const std::string& text, const std::string& source, KeyScrip
     int number = 0;
     while (std::getline(lines, line)) {
         ++number;
+        // '#' starts a comment, on a line of its own or after an event.
+        const size_t comment = line.find('#');
+        if (comment != std::string::npos) line.erase(comment);
         std::istringstream words(line);
         std::vector<std::string> w;
         for (std::string word; words >> word;) w.push_back(word);
-        if (w.empty() || w[0][0] == '#') continue;
+        if (w.empty()) continue;
         auto fail = [&](const std::string& what) {
             error = source + ":" + std::to_string(number) + ": " + what;
             return false;
@@ -55,11 +61,14 @@ bool parseKeyScript(const std::string& text, const std::string& source, KeyScrip
         size_t i = 1;
         if (i < w.size() && w[i] == "retrace") {
             ++i;
-            char* end = nullptr;
-            const char* digits = i < w.size() ? w[i].c_str() : "";
-            const unsigned long long n = strtoull(digits, &end, 10);
-            if (!*digits || *end != '\0' || n == 0) {
-                return fail("'retrace' wants a retrace count of 1 or more");
+            const std::string digits = i < w.size() ? w[i] : "";
+            // Digits only: strtoull alone would take "-1" as 2^64 - 1.
+            const bool allDigits = !digits.empty() && digits.size() <= 9 &&
+                                   digits.find_first_not_of("0123456789") == std::string::npos;
+            const uint64_t n = allDigits ? strtoull(digits.c_str(), nullptr, 10) : 0;
+            if (n == 0 || n > kMostRetraces) {
+                return fail("'retrace' wants a retrace count from 1 to " +
+                            std::to_string(kMostRetraces));
             }
             event.atRetrace = true;
             event.retrace = n;
@@ -69,7 +78,8 @@ bool parseKeyScript(const std::string& text, const std::string& source, KeyScrip
         } else {
             return fail("expected a time such as '2.5s' or '1500ms', or 'retrace <count>'");
         }
-        if (i + 1 >= w.size()) return fail("expected an action (press, release, tap, hold) and a key");
+        if (i + 1 >= w.size())
+            return fail("expected an action (press, release, tap, hold) and a key");
         const std::string action = w[i++];
         const auto key = keyByName(w[i++]);
         if (!key) return fail("unknown key '" + w[i - 1] + "'");

@@ -6,8 +6,8 @@
 //   at <when> hold <key> <duration>  down, held (repeating), up after the duration
 //
 // <when> is a time since power-on ("2.5s", "1500ms") or a retrace count
-// ("retrace 400": at the start of the 400th vertical retrace). Blank lines and
-// lines starting with '#' are ignored.
+// ("retrace 400": at the start of the 400th vertical retrace). '#' starts a
+// comment that runs to the end of the line; blank lines are ignored.
 #pragma once
 
 #include <stdint.h>

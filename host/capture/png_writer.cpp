@@ -1,28 +1,48 @@
 #include "host/capture/png_writer.h"
 
 #include <png.h>
-#include <stdio.h>
-#include <unistd.h>
+#include <zlib.h>
 
-#include <cerrno>
-#include <cstring>
+#include "common/output_file.h"
 
 namespace host {
 
-bool writePng(const std::string& path, int width, int height, const uint8_t* rgb,
-              std::string& error) {
-    const std::string temporary = path + ".partial";
-    FILE* file = fopen(temporary.c_str(), "wb");
-    if (!file) {
-        error = path + ": " + strerror(errno);
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+namespace {
+
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), length);
+}
+
+void noFlush(png_structp) {}
+
+void keepMessage(png_structp png, png_const_charp message) {
+    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    png_longjmp(png, 1);
+}
+
+}  // namespace
+
+bool encodePng(int width, int height, const uint8_t* rgb, PngSize size, std::string& out,
+               std::string& error) {
+    std::string message;
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, keepMessage, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     volatile bool ok = png && info;
     if (ok && setjmp(png_jmpbuf(png))) ok = false;
     if (ok) {
-        png_init_io(png, file);
+        png_set_write_fn(png, &out, appendBytes, noFlush);
+        if (size == PngSize::fast) {
+            // Level 1 and no filter: our frames are flat areas of a few
+            // colours, where the filters only cost time. About 3.5 times
+            // quicker than libpng's defaults, for files about a quarter larger.
+            png_set_compression_level(png, Z_BEST_SPEED);
+            png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        } else {
+            png_set_compression_level(png, Z_BEST_COMPRESSION);
+            png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+        }
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
                      8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);
@@ -33,13 +53,18 @@ bool writePng(const std::string& path, int width, int height, const uint8_t* rgb
         png_write_end(png, nullptr);
     }
     png_destroy_write_struct(&png, &info);
-    if (fclose(file) != 0) ok = false;
-    if (!ok || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        error = path + ": could not write the picture";
+    if (!ok) error = "libpng: " + (message.empty() ? std::string("out of memory") : message);
+    return ok;
+}
+
+bool writePng(const std::string& path, int width, int height, const uint8_t* rgb, PngSize size,
+              std::string& error) {
+    std::string png;
+    if (!encodePng(width, height, rgb, size, png, error)) {
+        error = "cannot write " + path + ": " + error;
         return false;
     }
-    return true;
+    return common::writeWholeFile(path, png, error);
 }
 
 }  // namespace host

@@ -22,18 +22,31 @@ std::string vectorLine(const emu::Machine& m, uint8_t vector) {
            (same ? ", as at power-on)" : ", not the one at power-on)");
 }
 
-}  // namespace
-
-std::string summarize(const emu::Machine& m, const emu::Machine::RunResult& result) {
-    std::ostringstream out;
+// A halt by the host is either the time limit or an output that failed.
+std::string howItEnded(const emu::Machine::RunResult& result, const std::string& failedOutput) {
+    if (!failedOutput.empty()) {
+        return "end: stopped, an output could not be written\nfailed output: " + failedOutput +
+               "\n";
+    }
     switch (result.end) {
         case emu::Machine::RunResult::End::exited:
-            out << "end: exited\nexit code: " << int(result.exitCode) << "\n";
+            return "end: exited\nexit code: " + std::to_string(int(result.exitCode)) + "\n";
+        case emu::Machine::RunResult::End::halted:
+            return "end: stopped at the time limit\n";
+        case emu::Machine::RunResult::End::faulted:
+            return "end: fault: " + result.fault + "\n";
+        case emu::Machine::RunResult::End::returned:
             break;
-        case emu::Machine::RunResult::End::halted: out << "end: stopped at the time limit\n"; break;
-        case emu::Machine::RunResult::End::faulted: out << "end: fault: " << result.fault << "\n"; break;
-        case emu::Machine::RunResult::End::returned: out << "end: returned\n"; break;
     }
+    return "end: returned\n";
+}
+
+}  // namespace
+
+std::string summarize(const emu::Machine& m, const emu::Machine::RunResult& result,
+                      const std::string& failedOutput) {
+    std::ostringstream out;
+    out << howItEnded(result, failedOutput);
     out << "virtual time: " << emu::toSeconds(m.now()) << " s\n";
     out << "retraces: " << m.retraces() << "\n";
     out << "int 08h: " << vectorLine(m, 0x08) << "\n";

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,22 +20,46 @@ namespace {
 
 // 25.175 MHz / (800 x 449): the VGA's frame rate in the 400-line modes.
 const char kFrameRate[] = "25175000/359200";
+constexpr size_t kFrameBytes = 320 * 200 * 3;
+// Where ffmpeg finds the files we hand it: /dev/fd/3, 4, ...
+constexpr int kFirstChildFd = 3;
 
-bool spawn(const std::vector<std::string>& arguments, int stdinFd, pid_t& pid, std::string& error) {
+// Runs ffmpeg with `arguments`, standard input from `stdinFd` (or none), and
+// `files` as its descriptors 3, 4, ... (named to it as /dev/fd/N).
+bool spawn(const std::vector<std::string>& arguments, int stdinFd, const std::vector<int>& files,
+           pid_t& pid, std::string& error) {
     std::vector<char*> argv;
     for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // Copies above any target number, so that no dup2 overwrites a source.
+    std::vector<int> copies;
+    for (int fd : files) copies.push_back(fcntl(fd, F_DUPFD_CLOEXEC, 64));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (stdinFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    bool copied = true;
+    for (size_t i = 0; i < copies.size(); ++i) {
+        copied = copied && copies[i] >= 0;
+        if (copies[i] >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, copies[i], kFirstChildFd + int(i));
+        }
+    }
+    const int failed =
+        copied ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) : errno;
     posix_spawn_file_actions_destroy(&actions);
+    for (int fd : copies) {
+        if (fd >= 0) close(fd);
+    }
     if (failed) {
         error = "cannot start " + arguments[0] + ": " + strerror(failed);
         return false;
     }
     return true;
+}
+
+std::string childFile(int index) {
+    return "/dev/fd/" + std::to_string(kFirstChildFd + index);
 }
 
 bool succeeded(pid_t pid) {
@@ -45,37 +70,57 @@ bool succeeded(pid_t pid) {
 }  // namespace
 
 VideoRecorder::~VideoRecorder() {
+    abandon();
+}
+
+void VideoRecorder::stopEncoder() {
     if (pipe_ >= 0) close(pipe_);
+    pipe_ = -1;
     if (encoder_ > 0) {
         kill(encoder_, SIGTERM);
         waitpid(encoder_, nullptr, 0);
     }
-    if (!picturesPath_.empty()) unlink(picturesPath_.c_str());
+    encoder_ = -1;
 }
 
 bool VideoRecorder::start(const std::string& path, std::string& error) {
+    abandon();
     path_ = path;
-    picturesPath_ = path + ".pictures.mkv";
+    // The pictures and the sound wait beside a video file (the same file
+    // system, room for the video), or in the temporary folder when the video
+    // goes to a pipe or a device.
+    const char* tmp = getenv("TMPDIR");
+    const std::string spool = common::isDirectOutput(path)
+                                  ? std::string(tmp && *tmp ? tmp : "/tmp") + "/introcap-video"
+                                  : path;
+    if (!video_.open(path, error) || !pictures_.open(spool + ".pictures.mkv", error) ||
+        !sound_.open(spool + ".sound.raw", error)) {
+        abandon();
+        return false;
+    }
+    fflush(pictures_.stream());
     int fds[2];
     // Close-on-exec, so that the encoder holds no copy of the writing end and
     // sees the end of the pictures when we close ours.
     if (pipe2(fds, O_CLOEXEC) != 0) {
         error = strerror(errno);
+        abandon();
         return false;
     }
     // Nearest-neighbour scaling to 1280x960 keeps the pixels sharp and gives
     // the 4:3 picture a VGA monitor shows.
-    const bool ok = spawn({"ffmpeg",     "-loglevel", "error",      "-y",
-                           "-f",         "rawvideo",  "-pix_fmt",   "rgb24",
-                           "-s",         "320x200",   "-framerate", kFrameRate,
-                           "-i",         "-",         "-vf",        "scale=1280:960:flags=neighbor",
-                           "-c:v",       "libx264",   "-preset",    "veryfast",
-                           "-crf",       "18",        "-pix_fmt",   "yuv420p",
-                           picturesPath_},
-                          fds[0], encoder_, error);
+    const bool ok = spawn({"ffmpeg", "-loglevel", "error",      "-y",
+                           "-f",     "rawvideo",  "-pix_fmt",   "rgb24",
+                           "-s",     "320x200",   "-framerate", kFrameRate,
+                           "-i",     "-",         "-vf",        "scale=1280:960:flags=neighbor",
+                           "-c:v",   "libx264",   "-preset",    "veryfast",
+                           "-crf",   "18",        "-pix_fmt",   "yuv420p",
+                           "-f",     "matroska",  childFile(0)},
+                          fds[0], {fileno(pictures_.stream())}, encoder_, error);
     close(fds[0]);
     if (!ok) {
         close(fds[1]);
+        abandon();
         return false;
     }
     pipe_ = fds[1];
@@ -83,39 +128,82 @@ bool VideoRecorder::start(const std::string& path, std::string& error) {
     return true;
 }
 
-bool VideoRecorder::frame(const uint8_t* rgb) {
-    size_t left = 320 * 200 * 3;
+bool VideoRecorder::frame(const uint8_t* rgb, std::string& error) {
+    size_t left = kFrameBytes;
     while (left > 0) {
         const ssize_t n = write(pipe_, rgb, left);
-        if (n <= 0) return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = "cannot write " + path_ + ": ffmpeg stopped taking the video's pictures";
+            return false;
+        }
         rgb += n;
         left -= static_cast<size_t>(n);
     }
     return true;
 }
 
-bool VideoRecorder::finish(const std::string& wavPath, std::string& error) {
+bool VideoRecorder::sound(const int16_t* samples, size_t count, uint32_t rateHz,
+                          std::string& error) {
+    soundRateHz_ = rateHz;
+    uint8_t bytes[2 * 4096];
+    for (size_t done = 0; done < count;) {
+        const size_t n = std::min<size_t>(count - done, 4096);
+        for (size_t i = 0; i < n; ++i) {
+            bytes[2 * i] = uint8_t(samples[done + i]);
+            bytes[2 * i + 1] = uint8_t(uint16_t(samples[done + i]) >> 8);
+        }
+        if (!sound_.write(bytes, 2 * n)) return sound_.flush(error);
+        done += n;
+    }
+    return true;
+}
+
+bool VideoRecorder::finish(std::string& error) {
     close(pipe_);
     pipe_ = -1;
     const bool pictures = succeeded(encoder_);
     encoder_ = -1;
     if (!pictures) {
-        error = "ffmpeg could not encode the pictures";
+        error = "cannot write " + path_ + ": ffmpeg could not encode the pictures";
         return false;
     }
-    const std::string partial = path_ + ".partial.mp4";
+    if (!sound_.flush(error) || !video_.flush(error)) return false;
+    const std::string rate = std::to_string(soundRateHz_ ? soundRateHz_ : 49716);
+    std::vector<std::string> arguments = {
+        "ffmpeg", "-nostdin",   "-loglevel",  "error", "-y",   "-f",   "matroska",
+        "-i",     childFile(0), "-f",         "s16le", "-ar",  rate,   "-ac",
+        "1",      "-i",         childFile(1), "-c:v",  "copy", "-c:a", "aac",
+        "-b:a",   "160k",       "-shortest",  "-f",    "mp4"};
+    if (common::isDirectOutput(path_)) {
+        arguments.insert(arguments.end(), {"-movflags", "frag_keyframe+empty_moov"});
+    }
+    arguments.push_back(childFile(2));
     pid_t muxer = -1;
-    if (!spawn({"ffmpeg", "-loglevel", "error", "-y", "-i", picturesPath_, "-i", wavPath, "-c:v",
-                "copy", "-c:a", "aac", "-b:a", "160k", "-shortest", partial},
-               -1, muxer, error)) {
+    if (!spawn(arguments, -1,
+               {fileno(pictures_.stream()), fileno(sound_.stream()), fileno(video_.stream())},
+               muxer, error)) {
         return false;
     }
-    if (!succeeded(muxer) || rename(partial.c_str(), path_.c_str()) != 0) {
-        unlink(partial.c_str());
-        error = "ffmpeg could not add the sound to " + path_;
+    if (!succeeded(muxer)) {
+        error = "cannot write " + path_ + ": ffmpeg could not add the sound to the pictures";
         return false;
     }
+    pictures_.abandon();
+    sound_.abandon();
     return true;
+}
+
+bool VideoRecorder::commit(std::string& error) {
+    // ffmpeg wrote through its own descriptor: nothing of ours is buffered.
+    return video_.commit(error);
+}
+
+void VideoRecorder::abandon() {
+    stopEncoder();
+    video_.abandon();
+    pictures_.abandon();
+    sound_.abandon();
 }
 
 }  // namespace host

@@ -1,6 +1,10 @@
 // Videos of a run: every frame the VGA completes, and the sound, made into an
 // MP4 that any player opens. ffmpeg does the encoding; it is started with an
-// argument list, never through a shell.
+// argument list, never through a shell. Everything ffmpeg writes goes through
+// common::OutputFile: the pictures and the sound wait in temporaries beside
+// the video (removed at the end, on failure and when the program is stopped),
+// and the video appears whole or not at all. To a pipe or a device the video
+// is a fragmented MP4, which needs no seeking.
 #pragma once
 
 #include <stdint.h>
@@ -8,23 +12,32 @@
 
 #include <string>
 
+#include "common/output_file.h"
+
 namespace host {
 
 class VideoRecorder {
   public:
     ~VideoRecorder();
 
-    // Starts encoding the pictures (320x200 RGB, one a retrace) into a file
-    // beside `path`. False, with `error` set, when ffmpeg cannot be started.
+    // Starts encoding the pictures (320x200 RGB, one a retrace). False, with
+    // `error` set, when the files cannot be made or ffmpeg cannot be started.
     bool start(const std::string& path, std::string& error);
-    bool frame(const uint8_t* rgb);
-    // Ends the pictures and adds the sound from `wavPath`; the video appears
-    // at `path` whole or not at all.
-    bool finish(const std::string& wavPath, std::string& error);
+    bool frame(const uint8_t* rgb, std::string& error);
+    // 16-bit mono samples at `rateHz` (the same for every call).
+    bool sound(const int16_t* samples, size_t count, uint32_t rateHz, std::string& error);
+    // Ends the pictures and adds the sound into the video, still held back.
+    bool finish(std::string& error);
+    // Everything is written: puts the video in place.
+    bool commit(std::string& error);
+    void abandon();
 
   private:
+    void stopEncoder();
+
     std::string path_;
-    std::string picturesPath_;
+    common::OutputFile video_, pictures_, sound_;
+    uint32_t soundRateHz_ = 0;
     pid_t encoder_ = -1;
     int pipe_ = -1;
 };

@@ -143,13 +143,15 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCapture{"CodeOutsideTheCodemap", 0x1C, 0x05}),
     [](const testing::TestParamInfo<BadCapture>& info) { return info.param.name; });
 
-TEST(DroFile, SaveLeavesOnlyTheFinishedFile) {
+TEST(DroFile, SaveWritesTheFileOrSaysWhyNot) {
     const std::string path = testing::TempDir() + "dro_test_" + std::to_string(getpid()) + ".dro";
     audio::DroWriter writer;
     writer.writeAtMs(3, 0xB0, 0x20);
     ASSERT_TRUE(writer.save(path, 100));
     EXPECT_NE(access(path.c_str(), F_OK), -1);
-    EXPECT_EQ(access((path + ".partial").c_str(), F_OK), -1);
+    std::string error;
+    EXPECT_FALSE(writer.save(path + "/beneath-a-file.dro", 100, &error));
+    EXPECT_EQ(error, "cannot write " + path + "/beneath-a-file.dro: Not a directory");
     const auto capture = audio::readDroFile(path);
     ASSERT_TRUE(capture);
     EXPECT_EQ(capture->writes, (std::vector<audio::DroWrite>{{3, 0xB0, 0x20}}));

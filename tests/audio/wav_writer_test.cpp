@@ -2,11 +2,15 @@
 // that only a finished file ever appears at the destination.
 #include "audio/wav_writer.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -20,8 +24,18 @@ std::vector<uint8_t> readAll(const std::string& path) {
     return bytes;
 }
 
-bool exists(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0;
+// The names in a folder, "." and ".." left out.
+std::vector<std::string> listing(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..") names.push_back(n);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 uint32_t get32(const std::vector<uint8_t>& b, size_t at) {
@@ -31,14 +45,20 @@ uint16_t get16(const std::vector<uint8_t>& b, size_t at) {
     return uint16_t(b[at] | (b[at + 1] << 8));
 }
 
+// Each test in a folder of its own, so that a temporary left behind shows.
 class WavFile : public testing::Test {
   protected:
+    void SetUp() override {
+        folder_ = testing::TempDir() + "wav_writer_test_XXXXXX";
+        ASSERT_TRUE(mkdtemp(folder_.data()));
+        path_ = folder_ + "/x.wav";
+    }
     void TearDown() override {
         remove(path_.c_str());
-        remove((path_ + ".partial").c_str());
+        rmdir(folder_.c_str());
     }
-    const std::string path_ =
-        testing::TempDir() + "wav_writer_test_" + std::to_string(getpid()) + ".wav";
+    std::vector<std::string> leftOver() const { return listing(folder_); }
+    std::string folder_, path_;
 };
 
 struct HeaderCase {
@@ -80,7 +100,7 @@ TEST_P(WavHeader, DescribesSixteenBitMonoPcmAtTheRate) {
     for (size_t i = 0; i < c.samples; ++i) {
         ASSERT_EQ(int16_t(get16(b, 44 + 2 * i)), samples[i]) << i;
     }
-    EXPECT_FALSE(exists(path_ + ".partial"));
+    EXPECT_EQ(leftOver(), std::vector<std::string>{"x.wav"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, WavHeader,
@@ -98,10 +118,10 @@ TEST_F(WavFile, NothingHalfWrittenIsLeft) {
         const std::vector<int16_t> more(5000, 9);
         ASSERT_TRUE(writer.write(more.data(), more.size()));
         EXPECT_EQ(readAll(path_), before) << "the destination changed before finish()";
-        EXPECT_TRUE(exists(path_ + ".partial"));
+        EXPECT_EQ(leftOver().size(), 2u) << "no temporary beside the destination";
     }
     EXPECT_EQ(readAll(path_), before);
-    EXPECT_FALSE(exists(path_ + ".partial"));
+    EXPECT_EQ(leftOver(), std::vector<std::string>{"x.wav"});
 
     audio::WavWriter abandoned;
     ASSERT_TRUE(abandoned.open(path_, 22050));
@@ -109,14 +129,42 @@ TEST_F(WavFile, NothingHalfWrittenIsLeft) {
     EXPECT_FALSE(abandoned.isOpen());
     EXPECT_FALSE(abandoned.finish());
     EXPECT_EQ(readAll(path_), before);
-    EXPECT_FALSE(exists(path_ + ".partial"));
+    EXPECT_EQ(leftOver(), std::vector<std::string>{"x.wav"});
 }
 
+// Where no file can be made, or the path is a folder, every call fails and
+// the error names the path and the reason.
 TEST_F(WavFile, OpenFailsWhereNoFileCanBeMade) {
-    audio::WavWriter writer;
-    EXPECT_FALSE(writer.open(testing::TempDir() + "no/such/folder/x.wav", 44100));
-    EXPECT_FALSE(writer.write(nullptr, 0));
-    EXPECT_FALSE(writer.finish());
+    const struct {
+        std::string path, reason;
+    } cases[] = {{folder_ + "/no/such/folder/x.wav", "No such file or directory"},
+                 {folder_, "Is a directory"}};
+    for (const auto& c : cases) {
+        audio::WavWriter writer;
+        EXPECT_FALSE(writer.open(c.path, 44100));
+        EXPECT_EQ(writer.error(), "cannot write " + c.path + ": " + c.reason);
+        EXPECT_FALSE(writer.write(nullptr, 0));
+        EXPECT_FALSE(writer.finish());
+        std::string error;
+        EXPECT_FALSE(audio::writeWav(c.path, 8000, {1, 2}, &error));
+        EXPECT_EQ(error, "cannot write " + c.path + ": " + c.reason);
+    }
+    EXPECT_EQ(leftOver(), std::vector<std::string>{});
+}
+
+// To a pipe the header cannot be rewritten at the end: it says "as long as
+// the stream", and the samples follow it.
+TEST_F(WavFile, APipeGetsAStreamHeaderAndTheSamples) {
+    const std::string fifo = folder_ + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<uint8_t> got;
+    std::thread reader([&] { got = readAll(fifo); });
+    EXPECT_TRUE(audio::writeWav(fifo, 8000, {1, -2, 3}));
+    reader.join();
+    remove(fifo.c_str());
+    ASSERT_EQ(got.size(), 44u + 6u);
+    EXPECT_EQ(get32(got, 40), 0xFFFFFFFFu - 36);
+    EXPECT_EQ(int16_t(get16(got, 46)), -2);
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ def read_oplog(path):
         for number, line in enumerate(f, 1):
             fields = line.split()
             if len(fields) != 3:
-                raise dosbox.Failure(f"{path}:{number}: not '<microseconds> <register> <value>': {line!r}")
+                raise dosbox.Failure(f"{path}:{number}: not '<time> <register> <value>': {line!r}")
             writes.append((int(fields[1], 16), int(fields[2], 16)))
     return writes
 

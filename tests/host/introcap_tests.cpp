@@ -1,14 +1,22 @@
 // introcap, run as a person or a script runs it.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "audio/card_output.h"
 #include "audio/dro.h"
 #include "pc/emu/opl2/opl2.h"
 
@@ -40,6 +48,60 @@ std::string readFile(const std::string& path) {
 std::string scratch(const std::string& name) {
     return std::string(::testing::TempDir()) + "introcap-" + name;
 }
+
+// A fresh folder of its own for one test.
+std::string freshFolder(const std::string& name) {
+    std::string dir = scratch(name + "-XXXXXX");
+    if (!mkdtemp(dir.data())) ADD_FAILURE() << "mkdtemp " << dir;
+    return dir;
+}
+
+// The names in a folder, "." and ".." left out.
+std::vector<std::string> listing(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..") names.push_back(n);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+uint32_t le32(const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
+           uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+// The samples of a 16-bit mono WAV of ours (a 44-byte header).
+std::vector<int16_t> wavSamples(const std::string& bytes) {
+    std::vector<int16_t> samples;
+    for (size_t at = 44; at + 1 < bytes.size(); at += 2) {
+        samples.push_back(int16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8));
+    }
+    return samples;
+}
+
+// A tmpfs mounted over a folder for the life of the object, when the test runs
+// as root and may mount (CI does); else `why` says why not.
+struct Mount {
+    std::string at, why;
+    bool mounted = false;
+    Mount(const std::string& folder, const char* options, unsigned long flags = 0) : at(folder) {
+        if (geteuid() != 0) {
+            why = "mounting a small file system needs root";
+        } else if (mount("tmpfs", folder.c_str(), "tmpfs", flags, options) != 0) {
+            why = std::string("cannot mount a tmpfs: ") + strerror(errno);
+        } else {
+            mounted = true;
+        }
+    }
+    ~Mount() {
+        if (mounted) umount2(at.c_str(), MNT_DETACH);
+    }
+};
 
 TEST(Introcap, EscapeAfterStartUpLeavesTheMachineAsItWas) {
     const std::string out = scratch("escape.txt"), summary = scratch("escape-summary.txt");
@@ -86,7 +148,7 @@ TEST(Introcap, SameScriptAndSeedGiveTheSameRunByteForByte) {
 }
 
 TEST(Introcap, AnIntroThatIsNotStoppedRunsIntoTheTimeLimit) {
-    const Outcome run = introcap("--max-seconds 3 --stdout /dev/null");
+    const Outcome run = introcap("--max-seconds 3 --stdout " + scratch("limit.txt"));
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.out.find("did not end within 3 seconds"), std::string::npos) << run.out;
 }
@@ -97,25 +159,39 @@ TEST(Introcap, BadOptionsAndScriptsAreRefusedClearly) {
         const char* message;
     };
     const Case cases[] = {
-        {"--frobnicate", "unknown option '--frobnicate'"},
-        {"--seed", "--seed wants a value"},
-        {"--seed -4", "--seed wants a whole number"},
-        {"--max-seconds 0", "--max-seconds wants a number of seconds"},
+        {"--frobnicate", "not expected: --frobnicate"},
+        {"--seed", "--seed: 1 required"},
+        {"--seed -4", "--seed: Value -4 not in range"},
+        {"--seed abc", "--seed: Value abc not in range"},
+        {"--max-seconds 0", "--max-seconds: wants a number of seconds above 0"},
         {"--frames 0", "--frames: '0' is not a retrace number"},
         {"--frames 9-3", "--frames: '9-3' is not a retrace number"},
-        {"--wav-rate 44100", "--wav-rate goes with --wav"},
-        {"--keys /nonexistent/script", "cannot read the key script /nonexistent/script"},
+        {"--wav-rate 44100", "--wav-rate requires --wav"},
+        {"--near-heap 0", "--near-heap: Value 0 not in range 1 to 1048576"},
+        {"--png-dir ''", "--png-dir: wants a value, not an empty string"},
+        {"--summary ''", "--summary: wants a value, not an empty string"},
+        {"--oplog ''", "--oplog: wants a value, not an empty string"},
+        {"--dro ''", "--dro: wants a value, not an empty string"},
+        {"--wav ''", "--wav: wants a value, not an empty string"},
+        {"--video ''", "--video: wants a value, not an empty string"},
+        {"--wav -", "--wav: standard output carries the intro's own"},
+        {"--keys /nonexistent/script", "--keys: File does not exist: /nonexistent/script"},
+        {"--keys /", "--keys: File is actually a directory: /"},
+        {"--keys /dev/zero", "--keys: cannot read the key script /dev/zero: larger than 4194304"},
         {"--key 'press Escape'", "--key 1:1: an event starts with 'at'"},
         {"--key 'at soon press Escape'", "--key 1:1: expected a time"},
         {"--key 'at 2s push Escape'", "--key 1:1: unknown action 'push'"},
         {"--key 'at 2s press Esc4pe'", "--key 1:1: unknown key 'Esc4pe'"},
         {"--key 'at 2s hold Escape'", "--key 1:1: 'hold' wants a duration"},
         {"--key 'at retrace 0 press Escape'", "--key 1:1: 'retrace' wants a retrace count"},
+        {"--key 'at retrace -1 press Escape'", "--key 1:1: 'retrace' wants a retrace count"},
+        {"--key 'at retrace 12345678901234567890 press Escape'",
+         "--key 1:1: 'retrace' wants a retrace count"},
         {"--key 'at 1s tap A' --key 'at 2s tap A now'", "--key 2:1: unexpected 'now'"},
     };
     for (const Case& c : cases) {
         const Outcome run = introcap(c.arguments);
-        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_EQ(run.status, 2) << c.arguments << "\n" << run.out;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << "\n" << run.out;
     }
 }
@@ -133,25 +209,21 @@ TEST(Introcap, AScriptFileNamesItsLineInErrors) {
 TEST(Introcap, SoundRegisterWritesAndVideoComeFromTheSameRun) {
     const std::string wav = scratch("run.wav"), wav44 = scratch("run44.wav"),
                       dro = scratch("run.dro"), log = scratch("run-opl.txt"),
-                      video = scratch("run.mp4");
-    const Outcome run = introcap("--max-seconds 4 --stdout /dev/null --wav " + wav + " --dro " +
-                                 dro + " --oplog " + log);
+                      videoDir = freshFolder("video"), video = videoDir + "/run.mp4";
+    const std::string out = " --stdout " + scratch("run-stdout.txt");
+    const Outcome run =
+        introcap("--max-seconds 4" + out + " --wav " + wav + " --dro " + dro + " --oplog " + log);
     ASSERT_EQ(run.status, 3) << run.out;  // still running at the limit
 
     // A 16-bit mono WAV at the chip's rate, 4 s long.
     const std::string w = readFile(wav);
     ASSERT_GT(w.size(), 44u);
-    auto le32 = [&](const std::string& b, size_t at) {
-        return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
-               uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
-    };
     EXPECT_EQ(w.substr(0, 4), "RIFF");
     EXPECT_EQ(le32(w, 24), 49716u);
     EXPECT_NEAR((w.size() - 44) / 2.0, 4 * 49715.9, 49716 * 0.02);
 
     // The same run resampled: 44100 Hz, the same length.
-    ASSERT_EQ(introcap("--max-seconds 4 --stdout /dev/null --wav-rate 44100 --wav " + wav44).status,
-              3);
+    ASSERT_EQ(introcap("--max-seconds 4" + out + " --wav-rate 44100 --wav " + wav44).status, 3);
     const std::string w44 = readFile(wav44);
     EXPECT_EQ(le32(w44, 24), 44100u);
     EXPECT_NEAR((w44.size() - 44) / 2.0, 4 * 44100.0, 44100 * 0.02);
@@ -163,10 +235,10 @@ TEST(Introcap, SoundRegisterWritesAndVideoComeFromTheSameRun) {
     ASSERT_TRUE(capture) << error;
     std::istringstream lines(readFile(log));
     std::vector<std::pair<unsigned, unsigned>> logged;
-    unsigned long long us;
+    unsigned long long time;
     unsigned reg, value;
     size_t all = 0;
-    while (lines >> us >> std::hex >> reg >> value >> std::dec) {
+    while (lines >> time >> std::hex >> reg >> value >> std::dec) {
         ++all;
         if (opl2::hasRegister(static_cast<uint8_t>(reg))) logged.emplace_back(reg, value);
     }
@@ -180,7 +252,7 @@ TEST(Introcap, SoundRegisterWritesAndVideoComeFromTheSameRun) {
 
     if (system("command -v ffprobe >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "ffprobe is not installed";
-    ASSERT_EQ(introcap("--max-seconds 4 --stdout /dev/null --video " + video).status, 3);
+    ASSERT_EQ(introcap("--max-seconds 4" + out + " --video " + video).status, 3);
     FILE* probe = popen(("ffprobe -v error -show_entries stream=codec_name,width,height "
                          "-of csv=p=0 " +
                          video)
@@ -192,6 +264,254 @@ TEST(Introcap, SoundRegisterWritesAndVideoComeFromTheSameRun) {
     pclose(probe);
     EXPECT_NE(streams.find("h264,1280,960"), std::string::npos) << streams;
     EXPECT_NE(streams.find("aac"), std::string::npos) << streams;
+    // The pictures and the sound it was made from are gone.
+    EXPECT_EQ(listing(videoDir), std::vector<std::string>{"run.mp4"});
+}
+
+// The pixels of a PNG file as RGB, or nothing when it cannot be read.
+std::vector<uint8_t> pngPixels(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    return rgb;
+}
+
+// Quick frames and the smallest ones hold the same pixels.
+TEST(Introcap, SmallestFramesHoldTheSamePixels) {
+    const std::string dir = freshFolder("png");
+    const std::string run = "--seed 2 --max-seconds 12 --frames 100,700 --stdout " + dir + "/o.txt";
+    ASSERT_EQ(introcap(run + " --png-dir " + dir + "/fast").status, 3);
+    ASSERT_EQ(introcap(run + " --png-smallest --png-dir " + dir + "/small").status, 3);
+    for (const char* frame : {"/frame-00100.png", "/frame-00700.png"}) {
+        const std::string fast = readFile(dir + "/fast" + frame);
+        const std::string small = readFile(dir + "/small" + frame);
+        EXPECT_LT(small.size(), fast.size()) << frame;
+        const auto pixels = pngPixels(dir + "/fast" + frame);
+        EXPECT_EQ(pixels.size(), 320u * 200 * 3) << frame;
+        EXPECT_EQ(pixels, pngPixels(dir + "/small" + frame)) << frame;
+    }
+}
+
+// The README's key-script example, comments and all, runs as written: its
+// Escape held at 10 s ends the intro.
+TEST(Introcap, TheReadmesKeyScriptRunsAsWritten) {
+    std::ifstream readme(README);
+    std::string line, script;
+    bool inSection = false, inBlock = false;
+    while (std::getline(readme, line)) {
+        if (line.rfind("### ", 0) == 0) inSection = line == "### Key scripts";
+        if (inSection && line.rfind("```", 0) == 0) {
+            if (inBlock) break;
+            inBlock = true;
+        } else if (inBlock) {
+            script += line + "\n";
+        }
+    }
+    ASSERT_NE(script.find("# "), std::string::npos) << "no commented example in " << README;
+    const std::string dir = freshFolder("readme");
+    std::ofstream(dir + "/keys.txt") << script;
+    const Outcome run = introcap("--keys " + dir + "/keys.txt --max-seconds 30 --stdout " + dir +
+                                 "/out.txt --summary " + dir + "/s.txt");
+    EXPECT_EQ(run.status, 0) << script << run.out;
+    EXPECT_NE(readFile(dir + "/s.txt").find("end: exited\n"), std::string::npos);
+}
+
+// Each kind of output path gets the bytes and stays what it was: a FIFO (read
+// here) stays a FIFO, a symlink a symlink whose target is replaced, "-" is
+// introcap's own standard output.
+TEST(Introcap, EveryKindOfOutputPathIsWrittenAndKeptAsItIs) {
+    const std::string dir = freshFolder("kinds");
+    const std::string run = "--key 'at 6s press Escape' --stdout " + dir + "/out.txt";
+    const std::string expected = [&] {
+        EXPECT_EQ(introcap(run + " --summary " + dir + "/plain.txt").status, 0);
+        return readFile(dir + "/plain.txt");
+    }();
+    ASSERT_NE(expected.find("end: exited"), std::string::npos);
+
+    // FIFO
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string fromFifo;
+    std::thread reader([&] { fromFifo = readFile(fifo); });
+    EXPECT_EQ(introcap(run + " --summary " + fifo).status, 0);
+    reader.join();
+    EXPECT_EQ(fromFifo, expected);
+    struct stat st;
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    // symlink, to a file that exists and to one that does not yet
+    for (const char* target : {"old-target.txt", "new-target.txt"}) {
+        const std::string link = dir + "/link-" + target;
+        if (std::string(target) == "old-target.txt") std::ofstream(dir + "/" + target) << "old";
+        ASSERT_EQ(symlink(target, link.c_str()), 0);
+        EXPECT_EQ(introcap(run + " --summary " + link).status, 0);
+        ASSERT_EQ(lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << target;
+        EXPECT_EQ(readFile(dir + "/" + target), expected) << target;
+    }
+
+    // "-": the summary after the intro's own standard output
+    const Outcome dash = introcap("--key 'at 6s press Escape' --summary -");
+    EXPECT_EQ(dash.status, 0);
+    EXPECT_NE(dash.out.find("Thanks for watching"), std::string::npos) << dash.out;
+    EXPECT_NE(dash.out.find(expected), std::string::npos) << dash.out;
+    for (const std::string& name : listing(dir)) EXPECT_NE(name[0], '.') << name;
+}
+
+// A place that cannot be written is refused before the run, naming the file
+// and the system's reason, and nothing is left behind.
+TEST(Introcap, AnOutputThatCannotBeWrittenIsNamedWithItsReason) {
+    const std::string dir = freshFolder("unwritable");
+    const std::string readOnly = dir + "/read-only";
+    mkdir(readOnly.c_str(), 0755);
+    Mount mounted(readOnly, "size=64k", MS_RDONLY);
+    if (!mounted.mounted) chmod(readOnly.c_str(), 0555);  // root would write here anyway
+    const bool readOnlyHolds = access(readOnly.c_str(), W_OK) != 0;
+    struct Case {
+        std::string arguments, message;
+    };
+    std::vector<Case> cases = {
+        {"--wav " + dir, "--wav: cannot write " + dir + ": Is a directory"},
+        {"--oplog " + dir + "/missing/opl.txt",
+         "--oplog: cannot write " + dir + "/missing/opl.txt: No such file or directory"},
+        {"--frames 5 --png-dir " + dir + "/missing/frames",
+         "--png-dir: cannot write " + dir + "/missing/frames: No such file or directory"},
+    };
+    if (readOnlyHolds) {
+        const std::string reason = mounted.mounted ? "Read-only file system" : "Permission denied";
+        cases.push_back({"--summary " + readOnly + "/s.txt",
+                         "--summary: cannot write " + readOnly + "/s.txt: " + reason});
+        cases.push_back({"--frames 5 --png-dir " + readOnly,
+                         "--png-dir: cannot write " + readOnly + ": " + reason});
+    }
+    for (const Case& c : cases) {
+        const Outcome run = introcap("--max-seconds 1 --stdout " + dir + "/out.txt " + c.arguments);
+        EXPECT_EQ(run.status, 1) << c.arguments;
+        EXPECT_NE(run.out.find("introcap: " + c.message), std::string::npos) << c.arguments << "\n"
+                                                                             << run.out;
+    }
+    EXPECT_EQ(listing(dir), std::vector<std::string>{"read-only"});
+    chmod(readOnly.c_str(), 0755);
+    if (!readOnlyHolds) GTEST_SKIP() << "no read-only folder to be had as this user";
+}
+
+// A disk that fills up (under the WAV or the frames during the run, under the
+// register log at its end) stops the run; every earlier output stays as it
+// was, the summary says what ended the run, and no temporary file is left.
+TEST(Introcap, ARunThatFailsHalfWayReplacesNoEarlierOutput) {
+    const std::string dir = freshFolder("full");
+    Mount small(dir, "size=256k");
+    if (!small.mounted) GTEST_SKIP() << small.why;
+    const std::string outputs = " --stdout " + dir + "/out.txt --summary " + dir +
+                                "/s.txt --oplog " + dir + "/opl.txt --dro " + dir +
+                                "/x.dro --frames 100 --png-dir " + dir;
+    ASSERT_EQ(introcap("--key 'at 6s press Escape'" + outputs).status, 0);
+    const auto before = listing(dir);
+    std::vector<std::string> earlier;
+    for (const std::string& name : before) earlier.push_back(readFile(dir + "/" + name));
+
+    const struct {
+        std::string arguments, failure;
+    } cases[] = {
+        {"--key 'at 6s press Escape' --wav " + dir + "/sound.wav",
+         "--wav: cannot write " + dir + "/sound.wav"},
+        {"--key 'at 40s press Escape' --frames 1-2800", "--png-dir: cannot write " + dir},
+        {"--key 'at 80s press Escape'", "--oplog: cannot write " + dir + "/opl.txt"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = introcap("--seed 5 " + c.arguments + outputs);
+        EXPECT_EQ(run.status, 1) << c.arguments << "\n" << run.out;
+        const std::string reason = c.failure + ": No space left on device";
+        EXPECT_NE(run.out.find("introcap: " + reason + "\n"), std::string::npos) << run.out;
+        const std::string summary = readFile(dir + "/s.txt");
+        EXPECT_NE(summary.find("end: stopped, an output could not be written\nfailed output: " +
+                               reason + "\n"),
+                  std::string::npos)
+            << summary;
+        EXPECT_EQ(listing(dir), before) << c.arguments;
+        for (size_t i = 0; i < before.size(); ++i) {
+            if (before[i] != "s.txt") {
+                EXPECT_EQ(readFile(dir + "/" + before[i]), earlier[i]) << before[i];
+            }
+        }
+    }
+}
+
+// Stopped by a signal half-way, introcap leaves none of its temporaries.
+TEST(Introcap, AStoppedRunLeavesNoTemporaryFile) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const std::string dir = freshFolder("stopped");
+        const pid_t child = fork();
+        if (child == 0) {
+            const std::string wav = dir + "/sound.wav", log = dir + "/opl.txt";
+            execl(INTROCAP, INTROCAP, "--wav", wav.c_str(), "--oplog", log.c_str(), "--frames",
+                  "1-100000", "--png-dir", dir.c_str(), "--max-seconds", "3600", nullptr);
+            _exit(127);
+        }
+        // Until the temporaries are there and the run is well under way.
+        // (the WAV's, the log's and the frames' held back)
+        for (int i = 0; i < 500 && listing(dir).size() < 3; ++i) usleep(10000);
+        EXPECT_EQ(listing(dir).size(), 3u) << "no temporaries seen";
+        usleep(100000);
+        kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(listing(dir), std::vector<std::string>{}) << "signal " << signal;
+    }
+}
+
+// The register log's times are the machine's own: played through a chip of
+// its own, the log gives --raw-chip-output's WAV sample for sample, and the
+// card's output stage on that gives the plain --wav.
+TEST(Introcap, TheRegisterLogReplaysTheSoundSampleForSample) {
+    const std::string dir = freshFolder("replay");
+    const std::string run =
+        "--seed 3 --max-seconds 12 --stdout " + dir + "/out.txt --oplog " + dir + "/opl.txt";
+    ASSERT_EQ(introcap(run + " --raw-chip-output --wav " + dir + "/raw.wav").status, 3);
+    ASSERT_EQ(introcap("--seed 3 --max-seconds 12 --stdout " + dir + "/out.txt --wav " + dir +
+                       "/card.wav")
+                  .status,
+              3);
+    const std::vector<int16_t> raw = wavSamples(readFile(dir + "/raw.wav"));
+    const std::vector<int16_t> card = wavSamples(readFile(dir + "/card.wav"));
+    ASSERT_GT(raw.size(), 11 * 49716u);
+    ASSERT_EQ(card.size(), raw.size());
+
+    opl2::Chip chip;
+    std::vector<int16_t> replayed;
+    std::istringstream lines(readFile(dir + "/opl.txt"));
+    unsigned long long time;
+    unsigned reg, value;
+    size_t writes = 0;
+    auto renderTo = [&](size_t samples) {
+        const size_t at = replayed.size();
+        if (samples <= at) return;
+        replayed.resize(samples);
+        chip.render(replayed.data() + at, samples - at);
+    };
+    while (lines >> time >> std::hex >> reg >> value >> std::dec) {
+        renderTo(size_t(time / 288));  // 288 crystal periods to a sample
+        chip.write(uint8_t(reg), uint8_t(value));
+        ++writes;
+    }
+    renderTo(raw.size());
+    EXPECT_GT(writes, 5000u);
+    size_t differ = 0, first = raw.size();
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (replayed[i] != raw[i] && differ++ == 0) first = i;
+    }
+    EXPECT_EQ(differ, 0u) << "first at sample " << first << ": " << replayed[first] << " against "
+                          << raw[first];
+
+    audio::CardOutput stage(opl2::Chip::kSampleRateHz);
+    stage.process(replayed.data(), replayed.size());
+    EXPECT_EQ(replayed, card);
+    EXPECT_NE(raw, card);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_P(GoldenFrames, IntrocapDrawsTheCommittedPicture) {
     std::string command = std::string(INTROCAP) + " --seed " + std::to_string(f.seed) +
                           " --frames " + std::to_string(f.retrace) + " --png-dir " +
                           quoted(workDir) + " --max-seconds " + std::to_string(seconds) +
-                          " --stdout /dev/null";
+                          " --stdout " + quoted(workDir + "/stdout.txt");
     if (!f.keyLine.empty()) command += " --key " + quoted(f.keyLine);
     const int status = system((command + " 2>/dev/null").c_str());
     ASSERT_NE(status, -1);

@@ -20,7 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The emulated PC's timer input: the 14.31818 MHz crystal divided by 12.
-constexpr double kPitHz = 14318180.0 / 12;
+constexpr double kCrystalHz = 14318180.0;
+constexpr double kPitHz = kCrystalHz / 12;
 constexpr double kTickUs = 23863 / kPitHz * 1e6;         // 50 Hz, the song's tempo
 constexpr double kPowerOnTickUs = 65536 / kPitHz * 1e6;  // the rate the system sets
 constexpr int kFirstRowTick = 6;
@@ -54,10 +55,10 @@ const Capture& capture() {
         const int status = std::system(command.c_str());
         std::ifstream in(log);
         for (std::string line; std::getline(in, line);) {
-            unsigned long long us;
+            unsigned long long periods;  // of the 14.31818 MHz crystal
             unsigned reg, value;
-            if (sscanf(line.c_str(), "%llu %x %x", &us, &reg, &value) == 3) {
-                c.writes.push_back({double(us), int(reg), int(value)});
+            if (sscanf(line.c_str(), "%llu %x %x", &periods, &reg, &value) == 3) {
+                c.writes.push_back({double(periods) * 1e6 / kCrystalHz, int(reg), int(value)});
             }
         }
         std::ifstream s(summary);

@@ -1,0 +1,36 @@
+// introcap's command line: what to run and what to write.
+#pragma once
+
+#include <stdint.h>
+
+#include <set>
+#include <string>
+
+#include "host/capture/key_script.h"
+#include "host/capture/png_writer.h"
+#include "pc/emu/machine.h"
+
+namespace host {
+
+struct CaptureOptions {
+    emu::MachineOptions machine;
+    KeyScript keys;
+    double maxSeconds = 600;
+    std::set<uint64_t> frames;
+    std::string pngDir = ".";
+    PngSize pngSize = PngSize::fast;
+    std::string stdoutPath = "-";
+    std::string summaryPath;
+    std::string oplogPath;
+    std::string droPath;
+    std::string wavPath;
+    int wavRate = 0;
+    std::string videoPath;
+    bool rawChipOutput = false;  // the chip's samples, without the card's output stage
+};
+
+// Parses the command line; prints help and exits 0 for --help, and exits with
+// common::kExitUsage, saying what is wrong, for a bad option or key script.
+CaptureOptions parseCaptureOptions(int argc, char** argv);
+
+}  // namespace host

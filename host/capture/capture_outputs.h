@@ -1,0 +1,80 @@
+// Everything a run of introcap writes, held back until the run is over: a run
+// that succeeds puts every output in place, one that fails (an output that
+// cannot be written, a full disk) stops and replaces none of them but its
+// summary, which then says which output failed and why.
+//
+// Every output is opened before the run starts, so that a path that cannot be
+// written is refused before any time is spent. Outputs that go to a pipe or a
+// device are written as they come; those cannot be taken back.
+#pragma once
+
+#include <stdint.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/card_output.h"
+#include "audio/resampler.h"
+#include "audio/wav_writer.h"
+#include "common/output_file.h"
+#include "host/capture/capture_options.h"
+#include "host/capture/frame_files.h"
+#include "host/capture/video_recorder.h"
+#include "pc/emu/machine.h"
+
+namespace host {
+
+// The register writes of a run, one a line: "<time> <register> <value>", the
+// time in periods of the machine's 14.31818 MHz crystal, register and value
+// in hex. A write at time t takes effect before the chip's sample t / 288
+// (integer division), so the log replays sample for sample.
+std::string oplLog(const std::vector<emu::OplWrite>& writes);
+
+class CaptureOutputs {
+  public:
+    explicit CaptureOutputs(const CaptureOptions& options) : options_(options) {}
+
+    // Opens every output the options name. False when one cannot be written;
+    // failure() says which and why.
+    bool open();
+    // Whether the machine must keep the chip's samples.
+    bool wantSound() const { return wav_.isOpen() || video_ != nullptr; }
+
+    // At the start of retrace `n`: the sound so far, the video's picture and
+    // the frame if it is one of the list. False once an output has failed.
+    bool retrace(uint64_t n, emu::Machine& machine);
+    // After the run: the rest of the sound, the video, the logs and the
+    // intro's standard output, all written but not yet in place.
+    bool finish(emu::Machine& machine);
+    // Puts every output in place.
+    bool commit();
+    // Gives every output up, leaving the earlier files as they were.
+    void abandon();
+    // The summary, the one output written after a failure too.
+    bool writeSummary(const std::string& text);
+
+    bool failed() const { return !failure_.empty(); }
+    // "--wav: cannot write out/x.wav: No space left on device"
+    const std::string& failure() const { return failure_; }
+
+  private:
+    bool fail(const char* option, const std::string& error);
+    bool takeSound(emu::Machine& machine);
+    bool soundOut(std::vector<int16_t>& samples);
+    bool drainResampler();
+
+    const CaptureOptions& options_;
+    std::string failure_;
+
+    common::OutputFile stdout_, summary_, oplog_, dro_;
+    FrameFiles frames_;
+    std::unique_ptr<VideoRecorder> video_;
+    audio::WavWriter wav_;
+    std::unique_ptr<audio::Resampler> resampler_;
+    std::unique_ptr<audio::CardOutput> card_;
+    std::vector<int16_t> samples_, resampled_;
+    std::vector<uint8_t> rgb_;
+};
+
+}  // namespace host
