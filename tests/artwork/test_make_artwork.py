@@ -39,6 +39,7 @@ def assetc(folder, work):
     return subprocess.run([os.environ["ASSETC"], "--logo", os.path.join(folder, "logo.png"),
                            "--font", os.path.join(folder, "font.png"),
                            "--messages", os.path.join(ASSETS, "messages.txt"),
+                           "--credits", os.path.join(ASSETS, "credits.txt"),
                            "--output", os.path.join(work, "assets.cpp")],
                           capture_output=True, text=True)
 
