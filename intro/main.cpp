@@ -2,6 +2,7 @@
 #include "intro/main.h"
 
 #include "assets/data.h"
+#include "assets/unpack.h"
 #include "intro/logo.h"
 #include "intro/screen.h"
 #include "player/music.h"
@@ -50,10 +51,12 @@ void introMain() {
 
     if (!startMusic()) leaveForLackOfMemory();
 
+    // The build has checked that each block unpacks to exactly its buffer; a
+    // damaged file still cannot make the decoder write past one.
     logoBuffer = takePictureBuffer(kLogoBytes);
-    pc::farCopy(logoBuffer, pc::farAddress(logoImage, kLogoBytes), kLogoBytes);
+    unpackFar(logoBuffer, kLogoBytes, pc::farAddress(logoPacked, logoPackedBytes), logoPackedBytes);
     fontBuffer = takePictureBuffer(kFontBytes);
-    pc::farCopy(fontBuffer, pc::farAddress(fontSheet, kFontBytes), kFontBytes);
+    unpackFar(fontBuffer, kFontBytes, pc::farAddress(fontPacked, fontPackedBytes), fontPackedBytes);
 
     revealLogoAndBars();
     buildGlyphTables();
