@@ -10,12 +10,10 @@
 #include "text/transitions.h"
 
 PC_STATE pc::FarPtr logoBuffer;
-PC_STATE pc::FarPtr fontBuffer;
 PC_STATE uint8_t messageIndex;
 
 namespace {
 
-constexpr uint8_t kKeyboardVector = 0x09;
 constexpr uint8_t kGraphicsMode = 0x13;
 constexpr uint16_t kLogoBytes = sizeof logoImage;
 constexpr uint16_t kFontBytes = sizeof fontSheet;
@@ -39,15 +37,19 @@ void waitRetraces(int n) {
 
 }  // namespace
 
+void endIfEscapePressed() {
+    if (escapePressed) exitIntro();
+}
+
 void introMain() {
-    savedKeyboardVector = pc::dosGetVector(kKeyboardVector);
-    pc::dosSetVector(kKeyboardVector, pc::interruptEntry(keyboardHandler));
+    savedKeyboardVector = pc::dosGetVector(pc::kKeyboardVector);
+    pc::dosSetVector(pc::kKeyboardVector, pc::interruptEntry(keyboardHandler));
 
     setVideoMode(kGraphicsMode);
     for (int i = 0; i < 256; ++i) {
         setDacColor(static_cast<uint8_t>(i), palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
     }
-    for (uint16_t y = 0; y < 200; ++y) rowOffset[y] = static_cast<uint16_t>(320 * y);
+    for (uint16_t y = 0; y < kScreenHeight; ++y) rowOffset[y] = static_cast<uint16_t>(kScreenWidth * y);
 
     if (!startMusic()) leaveForLackOfMemory();
 
@@ -60,6 +62,7 @@ void introMain() {
 
     revealLogoAndBars();
     buildGlyphTables();
+    glyphBreakCheck = endIfEscapePressed;
     openTextBand();
     pc::randomize();
     messageIndex = 1;

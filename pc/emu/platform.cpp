@@ -44,15 +44,6 @@ void farFill(FarPtr destination, uint8_t value, uint16_t bytes) {
     m.memory().fill(destination, value, bytes);
 }
 
-void farCopyFromNear(FarPtr destination, const void* source, uint16_t bytes) {
-    auto& m = machine();
-    m.touchMemory();
-    const auto* from = static_cast<const uint8_t*>(source);
-    for (uint16_t i = 0; i < bytes; ++i) {
-        m.memory().write8(emu::Memory::linear(farOffset(destination, i)), from[i]);
-    }
-}
-
 uint8_t farPeek(FarPtr address) {
     auto& m = machine();
     m.touchMemory();
