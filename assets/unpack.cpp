@@ -4,16 +4,17 @@
 
 namespace {
 
-// Far buffers: literals and matches go as block moves and fills, so a long run
-// costs string moves rather than a call per byte. An overlapping match is
-// copied in pieces no longer than its distance, each piece doubling what can
-// be copied next without overlap; a distance of 1 is a fill.
+// A far buffer: matches go as block moves and fills, so a long run costs
+// string moves rather than a call per byte; literals (few, and short) go a
+// byte at a time. An overlapping match is copied in pieces no longer than its
+// distance, each piece doubling what can be copied next without overlap; a
+// distance of 1 is a fill.
 struct FarIo {
     pc::FarPtr out;
-    pc::FarPtr in;
-    uint8_t inByte(uint16_t at) const { return pc::farPeek(pc::farOffset(in, at)); }
+    const uint8_t* in;
+    uint8_t inByte(uint16_t at) const { return in[at]; }
     void copyLiterals(uint16_t to, uint16_t from, uint16_t n) {
-        pc::farCopy(pc::farOffset(out, to), pc::farOffset(in, from), n);
+        for (uint16_t i = 0; i < n; ++i) pc::farPoke(pc::farOffset(out, static_cast<uint16_t>(to + i)), in[from + i]);
     }
     void copyMatch(uint16_t to, uint16_t distance, uint16_t n) {
         if (distance == 1) {
@@ -38,7 +39,7 @@ bool unpackNear(uint8_t* out, uint16_t outBytes, const uint8_t* in, uint16_t inB
     return pack::unpack(out, outBytes, in, inBytes);
 }
 
-bool unpackFar(pc::FarPtr out, uint16_t outBytes, pc::FarPtr in, uint16_t inBytes) {
+bool unpackFar(pc::FarPtr out, uint16_t outBytes, const uint8_t* in, uint16_t inBytes) {
     FarIo io{out, in};
     return pack::decodeBlock(io, inBytes, outBytes);
 }

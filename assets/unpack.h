@@ -8,4 +8,6 @@
 #include "pc/pc.h"
 
 bool unpackNear(uint8_t* out, uint16_t outBytes, const uint8_t* in, uint16_t inBytes);
-bool unpackFar(pc::FarPtr out, uint16_t outBytes, pc::FarPtr in, uint16_t inBytes);
+// The packed bytes are in the data segment either way: reading them costs a
+// load, not a platform call.
+bool unpackFar(pc::FarPtr out, uint16_t outBytes, const uint8_t* in, uint16_t inBytes);

@@ -56,9 +56,9 @@ void introMain() {
     // The build has checked that each block unpacks to exactly its buffer; a
     // damaged file still cannot make the decoder write past one.
     logoBuffer = takePictureBuffer(kLogoBytes);
-    unpackFar(logoBuffer, kLogoBytes, pc::farAddress(logoPacked, logoPackedBytes), logoPackedBytes);
+    unpackFar(logoBuffer, kLogoBytes, logoPacked, logoPackedBytes);
     fontBuffer = takePictureBuffer(kFontBytes);
-    unpackFar(fontBuffer, kFontBytes, pc::farAddress(fontPacked, fontPackedBytes), fontPackedBytes);
+    unpackFar(fontBuffer, kFontBytes, fontPacked, fontPackedBytes);
 
     revealLogoAndBars();
     buildGlyphTables();

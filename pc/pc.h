@@ -120,6 +120,12 @@ inline FarPtr frameBuffer() {
 void farCopy(FarPtr destination, FarPtr source, uint16_t bytes);
 void farFill(FarPtr destination, uint8_t value, uint16_t bytes);
 
+// farCopy and farFill of `rows` rows of `width` bytes, `stride` bytes apart
+// (on both sides of a copy); every offset advances in 16-bit arithmetic, as
+// farOffset's does. One call for a whole cell of a picture.
+void farCopyRows(FarPtr destination, FarPtr source, uint16_t width, uint16_t rows, uint16_t stride);
+void farFillRows(FarPtr destination, uint8_t value, uint16_t width, uint16_t rows, uint16_t stride);
+
 uint8_t farPeek(FarPtr address);
 void farPoke(FarPtr address, uint8_t value);
 

@@ -22,8 +22,26 @@ bool skipCharacter(uint8_t c) {
     return c == ' ' || c >= kGlyphTableSize;
 }
 
-bool onScreenRow(int16_t r) { return r >= 0 && r < kScreenHeight; }
-bool inTextBand(int16_t r) { return r >= kTextBandFirstRow && r <= kTextBandLastRow; }
+// The screen rows a primitive may write.
+struct Rows {
+    int16_t first;
+    int16_t last;
+};
+constexpr Rows kOnScreen{0, kLastScreenRow};
+constexpr Rows kInTextBand{kTextBandFirstRow, kTextBandLastRow};
+
+// The cell rows (0-16) of a cell at y that land in `allowed`: [first, end).
+struct CellRows {
+    int16_t first;
+    int16_t end;
+};
+
+CellRows cellRowsIn(int16_t y, Rows allowed) {
+    const int16_t first = y < allowed.first ? static_cast<int16_t>(allowed.first - y) : 0;
+    const int16_t end =
+        y > allowed.last - kGlyphHeight + 1 ? static_cast<int16_t>(allowed.last - y + 1) : kGlyphHeight;
+    return CellRows{first, end > first ? end : first};
+}
 
 // The cell columns a primitive writes: all 16, or (clipped) those on screen
 // columns 1-319.
@@ -41,35 +59,28 @@ Columns columnsFromOne(int16_t x) {
 }
 
 // The frame-buffer address of cell column `col` on screen row r, in 16-bit
-// offset arithmetic (a cell past an edge runs into the neighbouring row).
+// offset arithmetic (a cell past an edge runs into the neighbouring row; the
+// rows below follow 320 bytes apart, as rowOffset has them).
 pc::FarPtr screenAt(int16_t r, int16_t x, int16_t col) {
     return pc::farOffset(pc::frameBuffer(), static_cast<uint16_t>(rowOffset[r] + x + col));
 }
 
-// Each cell row that lands on a row `wanted` accepts: the copy of its columns
-// from the sheet to the screen, one block move a row.
-template <typename RowTest>
-void copyCell(int16_t x, int16_t y, uint8_t c, Columns cols, RowTest wanted) {
-    if (cols.count <= 0) return;
-    const int16_t sheetTop = static_cast<int16_t>(glyphRow[c]);
-    const int16_t sheetX = static_cast<int16_t>(glyphX[c] + cols.first);
-    for (int16_t i = 0; i < kGlyphHeight; ++i) {
-        const int16_t r = static_cast<int16_t>(y + i);
-        if (!wanted(r)) continue;
-        const pc::FarPtr from =
-            pc::farOffset(fontBuffer, static_cast<uint16_t>(rowOffset[sheetTop + i] + sheetX));
-        pc::farCopy(screenAt(r, x, cols.first), from, static_cast<uint16_t>(cols.count));
-    }
+// The cell rows that land in `allowed`, its columns `cols`: copied from the
+// sheet (the sheet and the screen are both 320 bytes a row) in one call.
+void copyCell(int16_t x, int16_t y, uint8_t c, Columns cols, Rows allowed) {
+    const CellRows rows = cellRowsIn(y, allowed);
+    if (cols.count <= 0 || rows.end == rows.first) return;
+    const uint16_t sheetAt = static_cast<uint16_t>(rowOffset[glyphRow[c] + rows.first] + glyphX[c] + cols.first);
+    pc::farCopyRows(screenAt(static_cast<int16_t>(y + rows.first), x, cols.first), pc::farOffset(fontBuffer, sheetAt),
+                    static_cast<uint16_t>(cols.count), static_cast<uint16_t>(rows.end - rows.first), kScreenWidth);
 }
 
 // The same rows and columns set to the band colour.
-template <typename RowTest>
-void fillCell(int16_t x, int16_t y, Columns cols, RowTest wanted) {
-    for (int16_t i = 0; i < kGlyphHeight; ++i) {
-        const int16_t r = static_cast<int16_t>(y + i);
-        if (!wanted(r)) continue;
-        pc::farFill(screenAt(r, x, cols.first), kBandColour, static_cast<uint16_t>(cols.count));
-    }
+void fillCell(int16_t x, int16_t y, Columns cols, Rows allowed) {
+    const CellRows rows = cellRowsIn(y, allowed);
+    if (rows.end == rows.first) return;
+    pc::farFillRows(screenAt(static_cast<int16_t>(y + rows.first), x, cols.first), kBandColour,
+                    static_cast<uint16_t>(cols.count), static_cast<uint16_t>(rows.end - rows.first), kScreenWidth);
 }
 
 }  // namespace
@@ -88,21 +99,21 @@ void buildGlyphTables() {
 
 void drawGlyph(int16_t x, int16_t y, uint8_t c) {
     if (skipCharacter(c)) return;
-    copyCell(x, y, c, columnsFromOne(x), onScreenRow);
+    copyCell(x, y, c, columnsFromOne(x), kOnScreen);
 }
 
 void drawGlyphBanded(int16_t x, int16_t y, uint8_t c) {
     if (skipCharacter(c)) return;
-    copyCell(x, y, c, allColumns(), inTextBand);
+    copyCell(x, y, c, allColumns(), kInTextBand);
 }
 
 // Unclipped: each of the 17 runs starts at column x of its row, whatever x.
 void eraseGlyph(int16_t x, int16_t y, uint8_t c) {
     if (skipCharacter(c)) return;
-    fillCell(x, y, allColumns(), onScreenRow);
+    fillCell(x, y, allColumns(), kOnScreen);
 }
 
 void eraseGlyphBanded(int16_t x, int16_t y, uint8_t c) {
     if (skipCharacter(c)) return;
-    fillCell(x, y, allColumns(), inTextBand);
+    fillCell(x, y, allColumns(), kInTextBand);
 }

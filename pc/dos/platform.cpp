@@ -231,6 +231,55 @@ void farFill(FarPtr destination, uint8_t value, uint16_t bytes) {
         : "memory");
 }
 
+// Rows are short (a glyph cell's 16 bytes): byte moves, which wrap at FFFFh
+// as the offsets do. The segments travel in the low halves of EAX and EDX,
+// the skip to the next row and the row count in their high halves.
+void farCopyRows(FarPtr destination, FarPtr source, uint16_t width, uint16_t rows, uint16_t stride) {
+    if (rows == 0) return;
+    uint32_t di = destination.offset, si = source.offset, cx;
+    uint32_t ax = wide(source.segment) | wide(static_cast<uint16_t>(stride - width)) << 16;
+    uint32_t dx = wide(destination.segment) | wide(rows) << 16;
+    asm volatile(
+        "pushw %%ds\n\t"
+        "pushw %%es\n\t"
+        "movw %%dx, %%es\n\t"
+        "movw %%ax, %%ds\n\t"
+        "shrl $16, %%eax\n\t"
+        "shrl $16, %%edx\n"
+        "1:\n\t"
+        "movl %5, %%ecx\n\t"
+        "rep movsb\n\t"
+        "addw %%ax, %%si\n\t"
+        "addw %%ax, %%di\n\t"
+        "decw %%dx\n\t"
+        "jnz 1b\n\t"
+        "popw %%es\n\t"
+        "popw %%ds"
+        : "+D"(di), "+S"(si), "+a"(ax), "+d"(dx), "=&c"(cx)
+        : "b"(wide(width))
+        : "memory", "cc");
+}
+
+void farFillRows(FarPtr destination, uint8_t value, uint16_t width, uint16_t rows, uint16_t stride) {
+    if (rows == 0) return;
+    uint32_t di = destination.offset, cx;
+    uint32_t dx = wide(destination.segment) | wide(rows) << 16;
+    asm volatile(
+        "pushw %%es\n\t"
+        "movw %%dx, %%es\n\t"
+        "shrl $16, %%edx\n"
+        "1:\n\t"
+        "movl %4, %%ecx\n\t"
+        "rep stosb\n\t"
+        "addw %%si, %%di\n\t"
+        "decw %%dx\n\t"
+        "jnz 1b\n\t"
+        "popw %%es"
+        : "+D"(di), "+d"(dx), "=&c"(cx)
+        : "a"(value), "b"(wide(width)), "S"(wide(static_cast<uint16_t>(stride - width)))
+        : "memory", "cc");
+}
+
 uint8_t farPeek(FarPtr address) {
     uint8_t value;
     asm volatile(

@@ -44,6 +44,25 @@ void farFill(FarPtr destination, uint8_t value, uint16_t bytes) {
     m.memory().fill(destination, value, bytes);
 }
 
+void farCopyRows(FarPtr destination, FarPtr source, uint16_t width, uint16_t rows, uint16_t stride) {
+    auto& m = machine();
+    m.touchMemory();
+    for (; rows != 0; --rows) {
+        m.memory().copy(destination, source, width);
+        destination = farOffset(destination, stride);
+        source = farOffset(source, stride);
+    }
+}
+
+void farFillRows(FarPtr destination, uint8_t value, uint16_t width, uint16_t rows, uint16_t stride) {
+    auto& m = machine();
+    m.touchMemory();
+    for (; rows != 0; --rows) {
+        m.memory().fill(destination, value, width);
+        destination = farOffset(destination, stride);
+    }
+}
+
 uint8_t farPeek(FarPtr address) {
     auto& m = machine();
     m.touchMemory();

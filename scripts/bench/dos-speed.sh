@@ -19,6 +19,7 @@ cycles_list=("$@")
 command -v dosbox >/dev/null || { echo "dos-speed: dosbox is not installed" >&2; exit 1; }
 cmake --build "$build" --target dos_speedprobe >/dev/null
 probe="$(find "$build" -name SPEEDPRO.EXE -print -quit)"
+[ -n "$probe" ] || { echo "dos-speed: SPEEDPRO.EXE not built in $build" >&2; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/c" "$work/home"

@@ -28,8 +28,8 @@ Outcome nearUnpack(const Bytes& packed, uint16_t outBytes) {
     return r;
 }
 
-// On the emulated PC, as the intro does it: the packed block as far data, the
-// buffer a DOS block with the guard inside it.
+// On the emulated PC, as the intro does it: the buffer a DOS block with the
+// guard inside it.
 Outcome farUnpack(const Bytes& packed, uint16_t outBytes) {
     Outcome r{false, {}};
     emu::Machine m;
@@ -37,9 +37,7 @@ Outcome farUnpack(const Bytes& packed, uint16_t outBytes) {
         const uint16_t total = static_cast<uint16_t>(outBytes + kGuardBytes);
         const pc::FarPtr block = pc::farAlloc(total);
         pc::farFill(block, kGuard, total);
-        const uint16_t inBytes = static_cast<uint16_t>(packed.size());
-        const pc::FarPtr in = pc::farAddress(packed.data(), inBytes);
-        r.ok = unpackFar(block, outBytes, in, inBytes);
+        r.ok = unpackFar(block, outBytes, packed.data(), static_cast<uint16_t>(packed.size()));
         const uint8_t* at = m.memory().data() + emu::Memory::linear(block);
         r.out.assign(at, at + total);
     });

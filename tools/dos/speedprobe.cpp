@@ -154,10 +154,8 @@ void introMain() {
     bool unpacked = true;
     const uint32_t unpackStart = pc::biosTimeOfDay();
     for (int round = 0; round < kUnpackRounds; ++round) {
-        unpacked = unpackFar(logoBuffer, sizeof logoImage, pc::farAddress(logoPacked, logoPackedBytes),
-                             logoPackedBytes) &&
-                   unpackFar(fontBuffer, sizeof fontSheet, pc::farAddress(fontPacked, fontPackedBytes),
-                             fontPackedBytes) &&
+        unpacked = unpackFar(logoBuffer, sizeof logoImage, logoPacked, logoPackedBytes) &&
+                   unpackFar(fontBuffer, sizeof fontSheet, fontPacked, fontPackedBytes) &&
                    unpacked;
     }
     const uint32_t unpackTicks = pc::biosTimeOfDay() - unpackStart;

@@ -19,7 +19,6 @@ namespace {
 
 struct Asset {
     const char* name;  // the packed array is <name>Packed
-    const char* storage;
     const uint8_t* bytes;
     size_t size;
 };
@@ -49,7 +48,7 @@ std::vector<uint8_t> packChecked(const uint8_t* raw, size_t size, std::string& e
 }
 
 void appendArray(std::string& out, const Asset& a, const std::vector<uint8_t>& packed) {
-    out += std::string(a.storage) + "const uint8_t " + a.name + "Packed[" + std::to_string(packed.size()) +
+    out += "const uint8_t " + std::string(a.name) + "Packed[" + std::to_string(packed.size()) +
            "] = {";
     for (size_t i = 0; i < packed.size(); ++i) {
         out += (i % 24 == 0 ? "\n    " : " ") + std::to_string(packed[i]) + ",";
@@ -77,9 +76,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Asset assets[] = {
-        {"logo", "PC_FAR_DATA ", logoImage, sizeof logoImage},
-        {"font", "PC_FAR_DATA ", fontSheet, sizeof fontSheet},
-        {"song", "", songImage, sizeof songImage},
+        {"logo", logoImage, sizeof logoImage},
+        {"font", fontSheet, sizeof fontSheet},
+        {"song", songImage, sizeof songImage},
     };
     std::string cpp = "// Made by tools/pack/assetpack from the build's embedded data. Do not edit.\n"
                       "#include \"assets/data.h\"\n\n";
