@@ -184,6 +184,22 @@ void testFarMemory() {
         }
     }
     check(exact, "farFill and farCopy of 0-9 bytes: exact extent");
+    // Three rows of five bytes, 320 apart: nothing between or around them.
+    pc::farFill(pc::farOffset(b, 1000), 0, 2000);
+    pc::farFillRows(pc::farOffset(b, 1001), 0x55, 5, 3, 320);
+    pc::farCopyRows(pc::farOffset(b, 1500), pc::farOffset(b, 1000), 7, 3, 320);
+    bool rowsExact = true;
+    for (uint16_t row = 0; row < 3; ++row) {
+        for (uint16_t i = 0; i < 7; ++i) {
+            const uint8_t want = i >= 1 && i <= 5 ? 0x55 : 0;
+            rowsExact = rowsExact && pc::farPeek(pc::farOffset(b, 1000 + 320 * row + i)) == want &&
+                        pc::farPeek(pc::farOffset(b, 1500 + 320 * row + i)) == want;
+        }
+    }
+    rowsExact = rowsExact && pc::farPeek(pc::farOffset(b, 1000 + 960 + 1)) == 0 &&
+                pc::farPeek(pc::farOffset(b, 1500 + 320 * 3 + 1)) == 0;
+    check(rowsExact, "farFillRows and farCopyRows: exact extent");
+
     pc::farFill(b, 0, 8);
     pc::farFill(pc::farOffset(b, 65533), 0x33, 6);
     const bool fillWrapped = pc::farPeek(pc::farOffset(b, 65533)) == 0x33 &&
