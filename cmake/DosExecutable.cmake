@@ -1,12 +1,15 @@
 # Building real-mode DOS executables with the system g++ in -m16 mode.
 #
 #   dos_add_executable(<target> OUTPUT <NAME.EXE> SOURCES <files...>
-#                      [DEPENDS <targets...>])
+#                      [DEPENDS <targets...>] [SIZE_LIMIT <bytes>]
+#                      [PACK_REPORT <assetpack's report>]
+#                      [LINK_OPTIONS <ld options...>] [EXCLUDE_FROM_ALL])
 #
 # compiles every source (C++ or .S) freestanding for the 386 in real mode,
 # links them with pc/dos/dos.ld into an ELF file, turns that into the MZ file
-# <NAME.EXE> in the current binary directory and prints its sizes. The
-# target is part of ALL. The sources are given in full; the platform's own
+# <NAME.EXE> in the current binary directory and prints its sizes (against
+# SIZE_LIMIT, with the packed assets of PACK_REPORT). The
+# target is part of ALL unless EXCLUDE_FROM_ALL. The sources are given in full; the platform's own
 # files (start-up, entry stubs, DOS services, near heap, runtime) are added
 # here. Each object is its own custom command, with a depfile, so the host
 # compiler and its flags play no part.
@@ -47,7 +50,7 @@ set(DOS_CXX_FLAGS
 set(DOS_LD_FLAGS -m elf_i386 -nostdlib -z noexecstack --no-warn-rwx-segments --gc-sections --orphan-handling=error)
 
 function(dos_add_executable target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT" "SOURCES;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "EXCLUDE_FROM_ALL" "OUTPUT;SIZE_LIMIT;PACK_REPORT" "SOURCES;DEPENDS;LINK_OPTIONS")
   set(objects)
   set(object_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}.dos)
   foreach(source IN LISTS ARG_SOURCES DOS_PLATFORM_SOURCES)
@@ -79,18 +82,22 @@ function(dos_add_executable target)
   add_custom_command(
     OUTPUT ${exe}
     BYPRODUCTS ${elf} ${elf}.map
-    COMMAND ${DOS_LD} ${DOS_LD_FLAGS} -T ${DOS_LINKER_SCRIPT} -Map=${elf}.map -o ${elf} ${objects}
+    COMMAND ${DOS_LD} ${DOS_LD_FLAGS} ${ARG_LINK_OPTIONS} -T ${DOS_LINKER_SCRIPT} -Map=${elf}.map -o ${elf} ${objects}
     COMMAND ${DOS_OBJCOPY} -O binary ${elf} ${exe}
-    COMMAND ${CMAKE_COMMAND} -DELF=${elf} -DEXE=${exe} -DNM=${CMAKE_NM}
-            -P ${DOS_PROJECT_ROOT}/cmake/DosSizeReport.cmake
-    DEPENDS ${objects} ${DOS_LINKER_SCRIPT} ${DOS_PROJECT_ROOT}/cmake/DosSizeReport.cmake
+    COMMAND ${CMAKE_COMMAND} -DELF=${elf} -DEXE=${exe} -DNM=${CMAKE_NM} -DLIMIT=${ARG_SIZE_LIMIT}
+            -DPACKED=${ARG_PACK_REPORT} -P ${DOS_PROJECT_ROOT}/cmake/DosSizeReport.cmake
+    DEPENDS ${objects} ${DOS_LINKER_SCRIPT} ${DOS_PROJECT_ROOT}/cmake/DosSizeReport.cmake ${ARG_PACK_REPORT}
     COMMENT "DOS: linking ${ARG_OUTPUT}"
     VERBATIM)
-  add_custom_target(${target} ALL DEPENDS ${exe})
+  set(all ALL)
+  if(ARG_EXCLUDE_FROM_ALL)
+    set(all)
+  endif()
+  add_custom_target(${target} ${all} DEPENDS ${exe})
   foreach(dependency IN LISTS ARG_DEPENDS)
     if(TARGET ${dependency})
       add_dependencies(${target} ${dependency})
     endif()
   endforeach()
-  set_target_properties(${target} PROPERTIES DOS_EXECUTABLE ${exe})
+  set_target_properties(${target} PROPERTIES DOS_EXECUTABLE ${exe} DOS_SIZE_LIMIT "${ARG_SIZE_LIMIT}")
 endfunction()

@@ -4,10 +4,10 @@
 #include "intro/main.h"
 #include "intro/screen.h"
 #include "player/music.h"
+#include "text/glyphs.h"
 
 namespace {
 
-constexpr uint8_t kKeyboardVector = 0x09;
 constexpr uint8_t kTextMode = 0x03;
 
 // Writes a line and its CR LF; false when standard output took less.
@@ -28,7 +28,7 @@ void exitIntro() {
     setVideoMode(kTextMode);
     const bool first = writeLine(creditLine1);
     const bool second = writeLine(creditLine2);
-    pc::dosSetVector(kKeyboardVector, savedKeyboardVector);
+    pc::dosSetVector(pc::kKeyboardVector, savedKeyboardVector);
     // A credit line lost to a full disk is not a success.
     pc::dosExit(first && second ? 0 : 1);
 }
@@ -39,6 +39,6 @@ void leaveForLackOfMemory() {
     if (!pc::isNull(logoBuffer)) pc::farFree(logoBuffer);
     setVideoMode(kTextMode);
     writeLine("Not enough memory for the intro.");
-    pc::dosSetVector(kKeyboardVector, savedKeyboardVector);
+    pc::dosSetVector(pc::kKeyboardVector, savedKeyboardVector);
     pc::dosExit(1);
 }

@@ -7,8 +7,6 @@ PC_STATE pc::FarPtr savedKeyboardVector;
 
 namespace {
 constexpr uint16_t kKeyboardData = 0x60;
-constexpr uint16_t kPicCommand = 0x20;
-constexpr uint8_t kEndOfInterrupt = 0x20;
 constexpr uint8_t kEscapeMakeCode = 0x01;
 }  // namespace
 
@@ -19,6 +17,6 @@ void keyboardHandler() {
     const uint8_t scancode = pc::inb(kKeyboardData);
     // Every other byte (Escape's release, other keys, prefixes) clears the flag.
     escapePressed = scancode == kEscapeMakeCode ? 1 : 0;
-    pc::outb(kPicCommand, kEndOfInterrupt);
+    pc::outb(pc::kPicCommandPort, pc::kEndOfInterrupt);
     pc::cli();
 }

@@ -4,13 +4,9 @@
 
 namespace {
 
-constexpr int16_t kBottomBandShift = 90;  // screen row of picture row p is p + 90
-constexpr int16_t kLastScreenRow = 199;
-constexpr int16_t kTopBarRow = 81;
-constexpr int16_t kBottomBarRow = 168;
 constexpr int16_t kBarStepColumns = 5;
+constexpr int16_t kBarSteps = kScreenWidth / kBarStepColumns;
 constexpr uint8_t kGrey = 23;
-constexpr uint16_t kTextBandBytes = 84 * 320;
 
 // Moves a band of the picture in or out like a blind: at step q the screen rows
 // from q + shift down to the band's last row all show picture row q.
@@ -27,11 +23,11 @@ void sweepBand(int16_t firstPictureRow, int16_t lastPictureRow, int16_t shift, i
 
 // Draws or erases a three-row bar five columns a step: 64 steps.
 void sweepBar(int16_t firstRow, uint8_t top, uint8_t middle, uint8_t bottom, bool leftToRight) {
-    for (int16_t n = 0; n < 64; ++n) {
+    for (int16_t n = 0; n < kBarSteps; ++n) {
         const int16_t x0 = static_cast<int16_t>(leftToRight ? n * kBarStepColumns
-                                                            : 315 - n * kBarStepColumns);
+                                                            : kScreenWidth - (n + 1) * kBarStepColumns);
         for (int16_t k = 0; k < kBarStepColumns; ++k) {
-            const int16_t x = static_cast<int16_t>(leftToRight ? x0 + k : x0 + 4 - k);
+            const int16_t x = static_cast<int16_t>(leftToRight ? x0 + k : x0 + kBarStepColumns - 1 - k);
             putPixel(x, firstRow, top);
             putPixel(x, static_cast<int16_t>(firstRow + 1), middle);
             putPixel(x, static_cast<int16_t>(firstRow + 2), bottom);
@@ -52,11 +48,9 @@ void fadeBandColour(int16_t from, int16_t to) {
     }
 }
 
-// Sets whole rows to one colour, pixel by pixel, from the top row down.
+// Sets whole rows to one colour, one block fill a row, from the top row down.
 void clearRows(int16_t firstRow, int16_t lastRow, uint8_t colour) {
-    for (int16_t y = firstRow; y <= lastRow; ++y) {
-        for (int16_t x = 0; x < kScreenWidth; ++x) putPixel(x, y, colour);
-    }
+    for (int16_t y = firstRow; y <= lastRow; ++y) fillScreen(rowOffset[y], colour, kScreenWidth);
 }
 
 }  // namespace
@@ -65,7 +59,7 @@ void revealLogoAndBars() {
     sweepBand(0, kTopBandLastRow, 0, kTopBandLastRow);
     sweepBar(kTopBarRow, kBarLight, kBarMiddle, kBarDark, true);
     sweepBar(kBottomBarRow, kBarDark, kBarMiddle, kBarLight, false);
-    sweepBand(81, 109, kBottomBandShift, kLastScreenRow);
+    sweepBand(kBottomBandFirstPictureRow, kPictureLastRow, kBottomBandShift, kLastScreenRow);
 }
 
 void openTextBand() {
@@ -76,7 +70,7 @@ void openTextBand() {
 void takeDownScreen() {
     clearRows(kTextBandFirstRow, kTextBandLastRow, kBandColour);
     fadeBandColour(kGrey, 0);
-    sweepBand(109, 81, kBottomBandShift, kLastScreenRow);
+    sweepBand(kPictureLastRow, kBottomBandFirstPictureRow, kBottomBandShift, kLastScreenRow);
     clearRows(kBottomBandFirstRow, kLastScreenRow, kBlack);
     sweepBar(kBottomBarRow, kBlack, kBlack, kBlack, true);
     sweepBar(kTopBarRow, kBlack, kBlack, kBlack, false);

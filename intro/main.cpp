@@ -2,6 +2,7 @@
 #include "intro/main.h"
 
 #include "assets/data.h"
+#include "assets/unpack.h"
 #include "intro/logo.h"
 #include "intro/screen.h"
 #include "player/music.h"
@@ -9,12 +10,10 @@
 #include "text/transitions.h"
 
 PC_STATE pc::FarPtr logoBuffer;
-PC_STATE pc::FarPtr fontBuffer;
 PC_STATE uint8_t messageIndex;
 
 namespace {
 
-constexpr uint8_t kKeyboardVector = 0x09;
 constexpr uint8_t kGraphicsMode = 0x13;
 constexpr uint16_t kLogoBytes = sizeof logoImage;
 constexpr uint16_t kFontBytes = sizeof fontSheet;
@@ -38,25 +37,32 @@ void waitRetraces(int n) {
 
 }  // namespace
 
+void endIfEscapePressed() {
+    if (escapePressed) exitIntro();
+}
+
 void introMain() {
-    savedKeyboardVector = pc::dosGetVector(kKeyboardVector);
-    pc::dosSetVector(kKeyboardVector, pc::interruptEntry(keyboardHandler));
+    savedKeyboardVector = pc::dosGetVector(pc::kKeyboardVector);
+    pc::dosSetVector(pc::kKeyboardVector, pc::interruptEntry(keyboardHandler));
 
     setVideoMode(kGraphicsMode);
     for (int i = 0; i < 256; ++i) {
         setDacColor(static_cast<uint8_t>(i), palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
     }
-    for (uint16_t y = 0; y < 200; ++y) rowOffset[y] = static_cast<uint16_t>(320 * y);
+    for (uint16_t y = 0; y < kScreenHeight; ++y) rowOffset[y] = static_cast<uint16_t>(kScreenWidth * y);
 
     if (!startMusic()) leaveForLackOfMemory();
 
+    // The build has checked that each block unpacks to exactly its buffer; a
+    // damaged file still cannot make the decoder write past one.
     logoBuffer = takePictureBuffer(kLogoBytes);
-    pc::farCopy(logoBuffer, pc::farAddress(logoImage, kLogoBytes), kLogoBytes);
+    unpackFar(logoBuffer, kLogoBytes, logoPacked, logoPackedBytes);
     fontBuffer = takePictureBuffer(kFontBytes);
-    pc::farCopy(fontBuffer, pc::farAddress(fontSheet, kFontBytes), kFontBytes);
+    unpackFar(fontBuffer, kFontBytes, fontPacked, fontPackedBytes);
 
     revealLogoAndBars();
     buildGlyphTables();
+    glyphBreakCheck = endIfEscapePressed;
     openTextBand();
     pc::randomize();
     messageIndex = 1;

@@ -16,9 +16,9 @@ extern volatile uint8_t escapePressed;
 // The INT 9 vector found at start-up, put back by the exit sequence.
 extern pc::FarPtr savedKeyboardVector;
 
-// Heap copies of the logo picture (35200 bytes) and the font sheet (10704).
+// The heap copy of the logo picture (35200 bytes); the font sheet's is
+// text/glyphs.h's fontBuffer.
 extern pc::FarPtr logoBuffer;
-extern pc::FarPtr fontBuffer;
 
 // 1-based number of the first line of the pair on screen: 1, 3, ..., 25.
 extern uint8_t messageIndex;
@@ -29,6 +29,10 @@ void keyboardHandler();
 // Takes everything apart and ends the process with exit code 0. Called from the
 // main loop and from deep inside a transition; relies on no state of its callers.
 [[noreturn]] void exitIntro();
+
+// exitIntro when Escape is pending: what start-up gives the glyph primitives
+// as their glyphBreakCheck.
+void endIfEscapePressed();
 
 // The way out when a heap block cannot be had at start-up: gives back the logo
 // buffer if it was taken (the caller stops the music first if it had started),

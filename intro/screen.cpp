@@ -2,14 +2,13 @@
 
 #include "intro/main.h"
 
-PC_STATE uint16_t rowOffset[200];
+PC_STATE uint16_t rowOffset[kScreenHeight];
 
 namespace {
 constexpr uint16_t kDacWriteIndex = 0x3C8;
 constexpr uint16_t kDacData = 0x3C9;
 constexpr uint16_t kInputStatus = 0x3DA;
 constexpr uint8_t kVerticalRetrace = 0x08;
-constexpr uint16_t kRowBytes = 320;
 }  // namespace
 
 void setVideoMode(uint8_t mode) { pc::biosSetVideoMode(mode); }
@@ -29,13 +28,13 @@ void waitRetrace() {
 }
 
 void putPixel(int16_t x, int16_t y, uint8_t colour) {
-    const uint16_t offset = static_cast<uint16_t>(static_cast<uint16_t>(y) * kRowBytes + x);
+    const uint16_t offset = static_cast<uint16_t>(static_cast<uint16_t>(y) * kScreenWidth + x);
     pc::farPoke(pc::farOffset(pc::frameBuffer(), offset), colour);
 }
 
 void copyLogoRow(uint16_t p, uint16_t y) {
     pc::farCopy(pc::farOffset(pc::frameBuffer(), rowOffset[y]),
-                pc::farOffset(logoBuffer, rowOffset[p]), kRowBytes);
+                pc::farOffset(logoBuffer, rowOffset[p]), kScreenWidth);
 }
 
 void fillScreen(uint16_t offset, uint8_t colour, uint16_t bytes) {

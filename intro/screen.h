@@ -14,10 +14,21 @@
 //   rows 171-199  bottom logo band   (picture rows 81-109)
 constexpr int16_t kScreenWidth = 320;
 constexpr int16_t kScreenHeight = 200;
+constexpr int16_t kLastScreenRow = kScreenHeight - 1;
 constexpr int16_t kTopBandLastRow = 80;
+constexpr int16_t kTopBarRow = 81;
 constexpr int16_t kTextBandFirstRow = 84;
 constexpr int16_t kTextBandLastRow = 167;
+constexpr int16_t kBottomBarRow = 168;
 constexpr int16_t kBottomBandFirstRow = 171;
+constexpr uint16_t kTextBandBytes = (kTextBandLastRow - kTextBandFirstRow + 1) * kScreenWidth;
+
+// The logo picture: 320 x 110, its rows 0-80 the top band, 81-109 the bottom.
+constexpr int16_t kPictureLastRow = 109;
+constexpr int16_t kBottomBandFirstPictureRow = kTopBandLastRow + 1;
+constexpr int16_t kBottomBandShift = kBottomBandFirstRow - kBottomBandFirstPictureRow;
+static_assert(kBottomBandFirstRow + kPictureLastRow - kBottomBandFirstPictureRow == kLastScreenRow,
+              "the bottom band ends on the screen's last row");
 
 // Colour roles.
 constexpr uint8_t kBlack = 0;
@@ -28,7 +39,7 @@ constexpr uint8_t kBarLight = 255;
 
 // rowOffset[y] = 320 * y: the offset of screen row y in the frame buffer, of
 // picture row y in logoBuffer, and of sheet row y in fontBuffer.
-extern uint16_t rowOffset[200];
+extern uint16_t rowOffset[kScreenHeight];
 
 // Video BIOS mode set: 13h (320x200x256, screen cleared to 0, default colours)
 // or 03h (80x25 text).

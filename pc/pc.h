@@ -50,6 +50,16 @@ inline FarPtr farOffset(FarPtr p, uint16_t delta) {
 uint8_t inb(uint16_t port);
 void outb(uint16_t port, uint8_t value);
 
+// ---- the PC's interrupt wiring ------------------------------------------------
+
+// IRQ 0 (the timer) and IRQ 1 (the keyboard) arrive as INT 8 and INT 9. A
+// handler ends by sending the non-specific end-of-interrupt command to the
+// interrupt controller's command port.
+constexpr uint8_t kTimerVector = 0x08;
+constexpr uint8_t kKeyboardVector = 0x09;
+constexpr uint16_t kPicCommandPort = 0x20;
+constexpr uint8_t kEndOfInterrupt = 0x20;
+
 // ---- interrupt flag -------------------------------------------------------
 
 void cli();
@@ -109,7 +119,12 @@ inline FarPtr frameBuffer() {
 // Block copy between far addresses (the areas do not overlap) and block fill.
 void farCopy(FarPtr destination, FarPtr source, uint16_t bytes);
 void farFill(FarPtr destination, uint8_t value, uint16_t bytes);
-void farCopyFromNear(FarPtr destination, const void* source, uint16_t bytes);
+
+// farCopy and farFill of `rows` rows of `width` bytes, `stride` bytes apart
+// (on both sides of a copy); every offset advances in 16-bit arithmetic, as
+// farOffset's does. One call for a whole cell of a picture.
+void farCopyRows(FarPtr destination, FarPtr source, uint16_t width, uint16_t rows, uint16_t stride);
+void farFillRows(FarPtr destination, uint8_t value, uint16_t width, uint16_t rows, uint16_t stride);
 
 uint8_t farPeek(FarPtr address);
 void farPoke(FarPtr address, uint8_t value);

@@ -10,10 +10,7 @@ PC_STATE pc::FarPtr savedTimerVector;
 
 namespace {
 
-constexpr uint8_t kTimerVector = 0x08;
 constexpr uint16_t kPitChannel0Port = 0x40;
-constexpr uint16_t kPicCommandPort = 0x20;
-constexpr uint8_t kEndOfInterrupt = 0x20;
 
 }  // namespace
 
@@ -33,8 +30,8 @@ void timerStart(uint8_t mode) {
         return;
     }
     pc::cli();
-    savedTimerVector = pc::dosGetVector(kTimerVector);
-    pc::dosSetVector(kTimerVector, entry);
+    savedTimerVector = pc::dosGetVector(pc::kTimerVector);
+    pc::dosSetVector(pc::kTimerVector, entry);
     setTimerDivisor(kPlayingDivisor);
     pc::sti();
 }
@@ -43,7 +40,7 @@ void timerHandler() {
     // The platform's entry has saved the interrupted program's registers.
     // Interrupts stay masked: ticks never nest, and a key waits for the end.
     playerTick(songPointer, *statePointer);
-    pc::outb(kPicCommandPort, kEndOfInterrupt);
+    pc::outb(pc::kPicCommandPort, pc::kEndOfInterrupt);
 }
 
 void playerStop() {
@@ -51,7 +48,7 @@ void playerStop() {
         // Rate, then vector, then chip: no tick can meet the reset.
         pc::cli();
         setTimerDivisor(kStoppedDivisor);
-        pc::dosSetVector(kTimerVector, savedTimerVector);
+        pc::dosSetVector(pc::kTimerVector, savedTimerVector);
         pc::sti();
     }
     oplReset();

@@ -11,14 +11,12 @@ namespace {
 
 constexpr uint8_t kArpeggioSteps = 3;
 constexpr uint8_t kHighestOctave = 7;
-constexpr uint8_t kNotesPerOctave = 12;
 constexpr uint8_t kMaxSpeed = 31;
 constexpr uint8_t kPatternBreakRowMask = 0x3F;
 constexpr uint8_t kAmDepthBit = 0x80;
 constexpr uint8_t kVibratoDepthBit = 0x40;
 constexpr uint8_t kExtendedEntries = 10;
 constexpr uint8_t kLevelStep = 7;
-constexpr uint8_t kLevelMax = 63;
 
 uint8_t tens(uint8_t param) {
     return static_cast<uint8_t>(param / 10);
@@ -54,13 +52,13 @@ void arpeggioTick(const uint8_t*, PlayerState& state, uint8_t channel, uint8_t p
     if (step == 2) note = static_cast<uint8_t>(note + units(param));
     uint8_t octave = voice.octave;
     // At most 12 + 12: one wrap brings the note back into 1..12.
-    if (note > kNotesPerOctave) {
-        note = static_cast<uint8_t>(note - kNotesPerOctave);
+    if (note > kHighestNote) {
+        note = static_cast<uint8_t>(note - kHighestNote);
         ++octave;
     }
     if (octave > kHighestOctave) {
         octave = kHighestOctave;
-        note = kNotesPerOctave;
+        note = kHighestNote;
     }
     setFrequency(channel, static_cast<int16_t>(pitchOf(note, octave) + voice.slide));
 }
@@ -94,8 +92,8 @@ void setLevels(const uint8_t*, PlayerState& state, uint8_t channel) {
     // and 107, of which the volume stage uses the low six bits.
     const uint8_t t = tens(state.evParam);
     const uint8_t u = units(state.evParam);
-    if (t != 0) state.carrierLevel[channel] = static_cast<uint8_t>((kLevelStep * t) ^ kLevelMax);
-    if (u != 0) state.modulatorLevel[channel] = static_cast<uint8_t>((kLevelStep * u) ^ kLevelMax);
+    if (t != 0) state.carrierLevel[channel] = static_cast<uint8_t>((kLevelStep * t) ^ kMaxLevel);
+    if (u != 0) state.modulatorLevel[channel] = static_cast<uint8_t>((kLevelStep * u) ^ kMaxLevel);
 }
 
 void setVolume(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t param) {

@@ -3,6 +3,7 @@
 #include "player/music.h"
 
 #include "assets/data.h"
+#include "assets/unpack.h"
 #include "pc/pc.h"
 #include "player/clock.h"
 #include "player/handle.h"
@@ -62,7 +63,7 @@ bool allocSong(MusicHandle& handle) {
         handle.songCopy = nullptr;
         return false;
     }
-    for (uint16_t i = 0; i < kSongBytes; ++i) handle.songCopy[i] = songImage[i];
+    unpackNear(handle.songCopy, kSongBytes, songPacked, songPackedBytes);
     return true;
 }
 

@@ -35,6 +35,9 @@ constexpr uint16_t kOplDataPort = 0x389;
 constexpr uint8_t kOplWaveformSelect = 0x01;
 constexpr uint8_t kOplTimer1Preset = 0x02;
 constexpr uint8_t kOplDepthRegister = 0xBD;
+// The largest total level (the most attenuation) of an operator's level
+// register, 6 bits.
+constexpr uint8_t kMaxLevel = 63;
 
 // 1 once oplReset has found the chip; never set back to 0.
 extern uint8_t oplPresent;

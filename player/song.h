@@ -51,6 +51,7 @@ constexpr uint8_t kStretchBit = 0x80;
 constexpr uint8_t kStretchRowsMask = 0x7F;
 constexpr uint8_t kEventBytes = 3;
 
+// Notes run 1..12 within an octave: the highest is also the octave's size.
 constexpr uint8_t kHighestNote = 12;
 
 // The little-endian word at `at`.

@@ -34,7 +34,6 @@ enum InstrumentByte : uint8_t {
 constexpr uint8_t kCarrierOffset = 3;
 constexpr uint8_t kLevelMask = 0x3F;
 constexpr uint8_t kKeyScaleMask = 0xC0;
-constexpr uint8_t kMaxLevel = 63;
 constexpr uint8_t kAdditive = 0x01;
 constexpr uint8_t kKeyOn = 0x20;
 

@@ -4,7 +4,7 @@
 #   install-packages.sh test    that, and what every test needs
 set -euo pipefail
 
-build=(cmake make g++ pkg-config libsdl2-dev libpng-dev libsamplerate0-dev libcli11-dev
+build=(cmake make g++ pkg-config libsdl2-dev libpng-dev libsamplerate0-dev libcli11-dev liblz4-dev
        libgtest-dev libgmock-dev googletest libbenchmark-dev ffmpeg)
 test=("${build[@]}" clang libclang-rt-14-dev clang-format dosbox xvfb xdotool x11-apps imagemagick
       sox python3 python3-pil python3-numpy xz-utils)

@@ -1,94 +1,119 @@
 #include "text/glyphs.h"
 
-#include "intro/main.h"
 #include "intro/screen.h"
 
 PC_STATE int32_t glyphX[kGlyphTableSize];
 PC_STATE int32_t glyphRow[kGlyphTableSize];
+PC_STATE pc::FarPtr fontBuffer;
+PC_STATE void (*glyphBreakCheck)();
 
 namespace {
 
-constexpr int32_t kSecondGlyphRow = 17;
+constexpr int32_t kSecondGlyphRow = kGlyphHeight;
+// '!' and the apostrophe follow 'Z' in the second glyph row.
+constexpr int32_t kExclamationX = kGlyphWidth * ('Z' - 'T' + 1);
+constexpr int32_t kApostropheX = kExclamationX + kGlyphWidth;
 
 // The entry steps every primitive shares: a pending Escape ends the intro
 // here, whatever the character; then the space, and any code past 'Z' (which
 // has no table entry), draws and erases nothing.
 bool skipCharacter(uint8_t c) {
-    if (escapePressed) exitIntro();
+    if (glyphBreakCheck) glyphBreakCheck();
     return c == ' ' || c >= kGlyphTableSize;
 }
 
-bool onScreenRow(int32_t r) { return r >= 0 && r < kScreenHeight; }
-bool inTextBand(int32_t r) { return r > kTextBandFirstRow - 1 && r < kTextBandLastRow + 1; }
+// The screen rows a primitive may write.
+struct Rows {
+    int16_t first;
+    int16_t last;
+};
+constexpr Rows kOnScreen{0, kLastScreenRow};
+constexpr Rows kInTextBand{kTextBandFirstRow, kTextBandLastRow};
 
-uint16_t screenOffset(int32_t row, int32_t column) {
-    return static_cast<uint16_t>(rowOffset[row] + column);
+// The cell rows (0-16) of a cell at y that land in `allowed`: [first, end).
+struct CellRows {
+    int16_t first;
+    int16_t end;
+};
+
+CellRows cellRowsIn(int16_t y, Rows allowed) {
+    const int16_t first = y < allowed.first ? static_cast<int16_t>(allowed.first - y) : 0;
+    const int16_t end =
+        y > allowed.last - kGlyphHeight + 1 ? static_cast<int16_t>(allowed.last - y + 1) : kGlyphHeight;
+    return CellRows{first, end > first ? end : first};
 }
 
-uint8_t sheetPixel(int32_t column, int32_t row) {
-    return pc::farPeek(pc::farOffset(fontBuffer, static_cast<uint16_t>(rowOffset[row] + column)));
+// The cell columns a primitive writes: all 16, or (clipped) those on screen
+// columns 1-319.
+struct Columns {
+    int16_t first;
+    int16_t count;
+};
+
+Columns allColumns() { return Columns{0, kGlyphWidth}; }
+
+Columns columnsFromOne(int16_t x) {
+    const int16_t first = x < 1 ? static_cast<int16_t>(1 - x) : 0;
+    const int16_t end = x > kScreenWidth - kGlyphWidth ? static_cast<int16_t>(kScreenWidth - x) : kGlyphWidth;
+    return Columns{first, static_cast<int16_t>(end > first ? end - first : 0)};
 }
 
-void setScreenByte(uint16_t offset, uint8_t colour) {
-    pc::farPoke(pc::farOffset(pc::frameBuffer(), offset), colour);
+// The frame-buffer address of cell column `col` on screen row r, in 16-bit
+// offset arithmetic (a cell past an edge runs into the neighbouring row; the
+// rows below follow 320 bytes apart, as rowOffset has them).
+pc::FarPtr screenAt(int16_t r, int16_t x, int16_t col) {
+    return pc::farOffset(pc::frameBuffer(), static_cast<uint16_t>(rowOffset[r] + x + col));
 }
 
-// The cell's pixels, column by column and top to bottom, that fall in the rows
-// `wanted` accepts and (for the unbanded draw) the columns 1-319.
-template <typename RowTest, typename Action>
-void forEachCellPixel(int16_t x, int16_t y, uint8_t c, bool clipColumns, RowTest wanted,
-                      Action action) {
-    const int32_t top = glyphRow[c];
-    for (int16_t col = 0; col < kGlyphWidth; ++col) {
-        const int16_t sx = static_cast<int16_t>(x + col);
-        if (clipColumns && (sx <= 0 || sx >= kScreenWidth)) continue;
-        for (int32_t i = top; i < top + kGlyphHeight; ++i) {
-            const int32_t r = static_cast<int16_t>(y + i) - top;
-            if (!wanted(r)) continue;
-            action(screenOffset(r, sx), glyphX[c] + col, i);
-        }
-    }
+// The cell rows that land in `allowed`, its columns `cols`: copied from the
+// sheet (the sheet and the screen are both 320 bytes a row) in one call.
+void copyCell(int16_t x, int16_t y, uint8_t c, Columns cols, Rows allowed) {
+    const CellRows rows = cellRowsIn(y, allowed);
+    if (cols.count <= 0 || rows.end == rows.first) return;
+    const uint16_t sheetAt = static_cast<uint16_t>(rowOffset[glyphRow[c] + rows.first] + glyphX[c] + cols.first);
+    pc::farCopyRows(screenAt(static_cast<int16_t>(y + rows.first), x, cols.first), pc::farOffset(fontBuffer, sheetAt),
+                    static_cast<uint16_t>(cols.count), static_cast<uint16_t>(rows.end - rows.first), kScreenWidth);
+}
+
+// The same rows and columns set to the band colour.
+void fillCell(int16_t x, int16_t y, Columns cols, Rows allowed) {
+    const CellRows rows = cellRowsIn(y, allowed);
+    if (rows.end == rows.first) return;
+    pc::farFillRows(screenAt(static_cast<int16_t>(y + rows.first), x, cols.first), kBandColour,
+                    static_cast<uint16_t>(cols.count), static_cast<uint16_t>(rows.end - rows.first), kScreenWidth);
 }
 
 }  // namespace
 
 void buildGlyphTables() {
-    for (int c = 'A'; c <= 'S'; ++c) glyphX[c] = 16 * (c - 'A');
+    for (int c = 'A'; c <= 'S'; ++c) glyphX[c] = kGlyphWidth * (c - 'A');
     for (int c = 'T'; c <= 'Z'; ++c) {
-        glyphX[c] = 16 * (c - 'T');
+        glyphX[c] = kGlyphWidth * (c - 'T');
         glyphRow[c] = kSecondGlyphRow;
     }
-    glyphX[uint8_t('!')] = 112;
+    glyphX[uint8_t('!')] = kExclamationX;
     glyphRow[uint8_t('!')] = kSecondGlyphRow;
-    glyphX[uint8_t('\'')] = 128;
+    glyphX[uint8_t('\'')] = kApostropheX;
     glyphRow[uint8_t('\'')] = kSecondGlyphRow;
 }
 
 void drawGlyph(int16_t x, int16_t y, uint8_t c) {
     if (skipCharacter(c)) return;
-    forEachCellPixel(x, y, c, true, onScreenRow, [](uint16_t at, int32_t sheetX, int32_t sheetY) {
-        setScreenByte(at, sheetPixel(sheetX, sheetY));
-    });
+    copyCell(x, y, c, columnsFromOne(x), kOnScreen);
 }
 
 void drawGlyphBanded(int16_t x, int16_t y, uint8_t c) {
     if (skipCharacter(c)) return;
-    forEachCellPixel(x, y, c, false, inTextBand, [](uint16_t at, int32_t sheetX, int32_t sheetY) {
-        setScreenByte(at, sheetPixel(sheetX, sheetY));
-    });
+    copyCell(x, y, c, allColumns(), kInTextBand);
 }
 
+// Unclipped: each of the 17 runs starts at column x of its row, whatever x.
 void eraseGlyph(int16_t x, int16_t y, uint8_t c) {
     if (skipCharacter(c)) return;
-    for (int16_t i = 0; i < kGlyphHeight; ++i) {
-        const int16_t r = static_cast<int16_t>(y + i);
-        if (!onScreenRow(r)) continue;
-        fillScreen(screenOffset(r, x), kBandColour, kGlyphWidth);
-    }
+    fillCell(x, y, allColumns(), kOnScreen);
 }
 
 void eraseGlyphBanded(int16_t x, int16_t y, uint8_t c) {
     if (skipCharacter(c)) return;
-    forEachCellPixel(x, y, c, false, inTextBand,
-                     [](uint16_t at, int32_t, int32_t) { setScreenByte(at, kBandColour); });
+    fillCell(x, y, allColumns(), kInTextBand);
 }

@@ -5,10 +5,21 @@
 
 namespace {
 
+constexpr int kLineChars = sizeof(Line::text);
 constexpr int16_t kRestX = -6;  // drawLine at -6 puts letter k at 16k - 6
 constexpr int16_t kSlideStep = 5;
+// Where the slides start or end, a whole number of steps from rest: line 1
+// wholly left of the screen, line 2 with its first letter past the right edge.
+constexpr int16_t kFirstLineOffX = kRestX - 59 * kSlideStep;   // -301
+constexpr int16_t kSecondLineOffX = kRestX + 68 * kSlideStep;  // 334
+static_assert(kFirstLineOffX + (kLineChars + 1) * kGlyphWidth <= 0, "line 1 starts off screen");
+static_assert(kSecondLineOffX + kGlyphWidth >= kScreenWidth, "line 2 starts off screen");
 constexpr int16_t kDropStep = 4;
 constexpr int kDropPositions = 10;
+// A dropping letter starts ten steps above line 1 (in through the band's top
+// edge) or ten below line 2 (in through its bottom edge).
+constexpr int16_t kFirstLineDropFromY = kFirstLineY - kDropPositions * kDropStep;    // 60
+constexpr int16_t kSecondLineDropFromY = kSecondLineY + kDropPositions * kDropStep;  // 175
 constexpr int kLetterFrames = 3;
 
 constexpr uint8_t kLetterByLetter = 1;
@@ -20,11 +31,11 @@ void waitFrames(int n) {
     while (n-- > 0) waitRetrace();
 }
 
-int16_t restX(int k) { return static_cast<int16_t>(16 * k - 6); }
+int16_t restX(int k) { return static_cast<int16_t>(kRestX + kGlyphWidth * k); }
 
 // A record holds 17 characters; a longer length byte is cut there rather than
 // read past the record.
-int lengthOf(const Line& line) { return line.length < 17 ? line.length : 17; }
+int lengthOf(const Line& line) { return line.length < kLineChars ? line.length : kLineChars; }
 
 // A whole line through positions from, from + step, ... up to the one before
 // `to`: drawn, one frame, erased; then drawn once more at `to`.
@@ -39,11 +50,11 @@ void slideLine(const Line& line, int16_t y, int16_t from, int16_t to, int16_t st
 
 void slide(Direction d, const Line& line1, const Line& line2) {
     if (d == Direction::show) {
-        slideLine(line1, kFirstLineY, -301, kRestX, kSlideStep);
-        slideLine(line2, kSecondLineY, 334, kRestX, -kSlideStep);
+        slideLine(line1, kFirstLineY, kFirstLineOffX, kRestX, kSlideStep);
+        slideLine(line2, kSecondLineY, kSecondLineOffX, kRestX, -kSlideStep);
     } else {
-        slideLine(line1, kFirstLineY, kRestX, -301, -kSlideStep);
-        slideLine(line2, kSecondLineY, kRestX, 334, kSlideStep);
+        slideLine(line1, kFirstLineY, kRestX, kFirstLineOffX, -kSlideStep);
+        slideLine(line2, kSecondLineY, kRestX, kSecondLineOffX, kSlideStep);
     }
 }
 
@@ -83,8 +94,8 @@ void dropLine(const Line& line, int16_t from, int16_t step) {
 
 void drop(Direction d, const Line& line1, const Line& line2) {
     if (d == Direction::show) {
-        dropLine(line1, 60, kDropStep);    // falls in through the band's top edge
-        dropLine(line2, 175, -kDropStep);  // rises in through its bottom edge
+        dropLine(line1, kFirstLineDropFromY, kDropStep);
+        dropLine(line2, kSecondLineDropFromY, -kDropStep);
     } else {
         dropLine(line1, kFirstLineY, -kDropStep);
         dropLine(line2, kSecondLineY, kDropStep);
@@ -105,13 +116,13 @@ void transition(Direction d, uint8_t style, const Line& line1, const Line& line2
 
 void drawLine(int16_t x, int16_t y, Line s) {
     for (int k = 1; k <= lengthOf(s); ++k) {
-        drawGlyph(static_cast<int16_t>(x + 16 * k), y, static_cast<uint8_t>(s.text[k - 1]));
+        drawGlyph(static_cast<int16_t>(x + kGlyphWidth * k), y, static_cast<uint8_t>(s.text[k - 1]));
     }
 }
 
 void eraseLine(int16_t x, int16_t y, Line s) {
     for (int k = 1; k <= lengthOf(s); ++k) {
-        eraseGlyph(static_cast<int16_t>(x + 16 * k), y, static_cast<uint8_t>(s.text[k - 1]));
+        eraseGlyph(static_cast<int16_t>(x + kGlyphWidth * k), y, static_cast<uint8_t>(s.text[k - 1]));
     }
 }
 

@@ -184,43 +184,100 @@ FarPtr farAddress(const void* farObject, uint16_t) {
     return FarPtr{static_cast<uint16_t>(linear & 15), static_cast<uint16_t>(base + (linear >> 4))};
 }
 
+// Block moves go four bytes at a time, then the last 0-3 bytes one at a time.
+// A dword that would straddle offset FFFFh faults on a 386, where a byte move
+// wraps: a block that reaches the end of its segment moves byte by byte.
+namespace {
+bool endsInsideSegment(uint16_t offset, uint16_t bytes) {
+    return wide(offset) + bytes <= 0x10000;
+}
+}  // namespace
+
 void farCopy(FarPtr destination, FarPtr source, uint16_t bytes) {
-    uint32_t di = destination.offset, si = source.offset, cx = bytes;
+    const bool dwords =
+        endsInsideSegment(destination.offset, bytes) && endsInsideSegment(source.offset, bytes);
+    uint32_t di = destination.offset, si = source.offset;
+    uint32_t cx = dwords ? bytes >> 2 : 0;
+    const uint32_t rest = dwords ? bytes & 3 : bytes;
     asm volatile(
         "pushw %%ds\n\t"
         "pushw %%es\n\t"
         "movw %w3, %%es\n\t"
         "movw %w4, %%ds\n\t"
+        "rep movsl\n\t"
+        "movl %5, %%ecx\n\t"
         "rep movsb\n\t"
         "popw %%es\n\t"
         "popw %%ds"
         : "+D"(di), "+S"(si), "+c"(cx)
-        : "r"(wide(destination.segment)), "r"(wide(source.segment))
+        : "r"(wide(destination.segment)), "r"(wide(source.segment)), "r"(rest)
         : "memory");
 }
 
 void farFill(FarPtr destination, uint8_t value, uint16_t bytes) {
-    uint32_t di = destination.offset, cx = bytes;
+    const bool dwords = endsInsideSegment(destination.offset, bytes);
+    uint32_t di = destination.offset;
+    uint32_t cx = dwords ? bytes >> 2 : 0;
+    const uint32_t rest = dwords ? bytes & 3 : bytes;
     asm volatile(
         "pushw %%es\n\t"
         "movw %w3, %%es\n\t"
+        "rep stosl\n\t"
+        "movl %4, %%ecx\n\t"
         "rep stosb\n\t"
         "popw %%es"
         : "+D"(di), "+c"(cx)
-        : "a"(value), "r"(wide(destination.segment))
+        : "a"(value * 0x01010101u), "r"(wide(destination.segment)), "r"(rest)
         : "memory");
 }
 
-void farCopyFromNear(FarPtr destination, const void* source, uint16_t bytes) {
-    uint32_t di = destination.offset, si = reinterpret_cast<uintptr_t>(source), cx = bytes;
+// Rows are short (a glyph cell's 16 bytes): byte moves, which wrap at FFFFh
+// as the offsets do. The segments travel in the low halves of EAX and EDX,
+// the skip to the next row and the row count in their high halves.
+void farCopyRows(FarPtr destination, FarPtr source, uint16_t width, uint16_t rows, uint16_t stride) {
+    if (rows == 0) return;
+    uint32_t di = destination.offset, si = source.offset, cx;
+    uint32_t ax = wide(source.segment) | wide(static_cast<uint16_t>(stride - width)) << 16;
+    uint32_t dx = wide(destination.segment) | wide(rows) << 16;
+    asm volatile(
+        "pushw %%ds\n\t"
+        "pushw %%es\n\t"
+        "movw %%dx, %%es\n\t"
+        "movw %%ax, %%ds\n\t"
+        "shrl $16, %%eax\n\t"
+        "shrl $16, %%edx\n"
+        "1:\n\t"
+        "movl %5, %%ecx\n\t"
+        "rep movsb\n\t"
+        "addw %%ax, %%si\n\t"
+        "addw %%ax, %%di\n\t"
+        "decw %%dx\n\t"
+        "jnz 1b\n\t"
+        "popw %%es\n\t"
+        "popw %%ds"
+        : "+D"(di), "+S"(si), "+a"(ax), "+d"(dx), "=&c"(cx)
+        : "b"(wide(width))
+        : "memory", "cc");
+}
+
+void farFillRows(FarPtr destination, uint8_t value, uint16_t width, uint16_t rows, uint16_t stride) {
+    if (rows == 0) return;
+    uint32_t di = destination.offset, cx;
+    uint32_t dx = wide(destination.segment) | wide(rows) << 16;
     asm volatile(
         "pushw %%es\n\t"
-        "movw %w3, %%es\n\t"
-        "rep movsb\n\t"
+        "movw %%dx, %%es\n\t"
+        "shrl $16, %%edx\n"
+        "1:\n\t"
+        "movl %4, %%ecx\n\t"
+        "rep stosb\n\t"
+        "addw %%si, %%di\n\t"
+        "decw %%dx\n\t"
+        "jnz 1b\n\t"
         "popw %%es"
-        : "+D"(di), "+S"(si), "+c"(cx)
-        : "r"(wide(destination.segment))
-        : "memory");
+        : "+D"(di), "+d"(dx), "=&c"(cx)
+        : "a"(value), "b"(wide(width)), "S"(wide(static_cast<uint16_t>(stride - width)))
+        : "memory", "cc");
 }
 
 uint8_t farPeek(FarPtr address) {

@@ -44,12 +44,22 @@ void farFill(FarPtr destination, uint8_t value, uint16_t bytes) {
     m.memory().fill(destination, value, bytes);
 }
 
-void farCopyFromNear(FarPtr destination, const void* source, uint16_t bytes) {
+void farCopyRows(FarPtr destination, FarPtr source, uint16_t width, uint16_t rows, uint16_t stride) {
     auto& m = machine();
     m.touchMemory();
-    const auto* from = static_cast<const uint8_t*>(source);
-    for (uint16_t i = 0; i < bytes; ++i) {
-        m.memory().write8(emu::Memory::linear(farOffset(destination, i)), from[i]);
+    for (; rows != 0; --rows) {
+        m.memory().copy(destination, source, width);
+        destination = farOffset(destination, stride);
+        source = farOffset(source, stride);
+    }
+}
+
+void farFillRows(FarPtr destination, uint8_t value, uint16_t width, uint16_t rows, uint16_t stride) {
+    auto& m = machine();
+    m.touchMemory();
+    for (; rows != 0; --rows) {
+        m.memory().fill(destination, value, width);
+        destination = farOffset(destination, stride);
     }
 }
 

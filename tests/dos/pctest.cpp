@@ -170,12 +170,45 @@ void testFarMemory() {
     check(matchesPattern(pc::farOffset(b, 65535 - sizeof farFirst), 3),
           "farCopy between blocks, up to offset FFFFh");
 
-    static const char text[] = "near bytes";
-    pc::farCopyFromNear(pc::farOffset(b, 7), text, sizeof text);
-    bool same = true;
-    for (uint16_t i = 0; i < sizeof text; ++i)
-        same = same && pc::farPeek(pc::farOffset(b, 7 + i)) == text[i];
-    check(same, "farCopyFromNear");
+    // Blocks of every length 0-9 (dword moves and a 0-3 byte tail) keep their
+    // extent; a copy and a fill that reach past offset FFFFh wrap to offset 0.
+    bool exact = true;
+    for (uint16_t n = 0; n < 10; ++n) {
+        pc::farFill(pc::farOffset(b, 100), 0x11, 12);
+        pc::farFill(pc::farOffset(b, 101), 0x22, n);
+        pc::farCopy(pc::farOffset(b, 200), pc::farOffset(b, 100), 12);
+        for (uint16_t i = 0; i < 12; ++i) {
+            const uint8_t want = i >= 1 && i <= n ? 0x22 : 0x11;
+            exact = exact && pc::farPeek(pc::farOffset(b, 100 + i)) == want &&
+                    pc::farPeek(pc::farOffset(b, 200 + i)) == want;
+        }
+    }
+    check(exact, "farFill and farCopy of 0-9 bytes: exact extent");
+    // Three rows of five bytes, 320 apart: nothing between or around them.
+    pc::farFill(pc::farOffset(b, 1000), 0, 2000);
+    pc::farFillRows(pc::farOffset(b, 1001), 0x55, 5, 3, 320);
+    pc::farCopyRows(pc::farOffset(b, 1500), pc::farOffset(b, 1000), 7, 3, 320);
+    bool rowsExact = true;
+    for (uint16_t row = 0; row < 3; ++row) {
+        for (uint16_t i = 0; i < 7; ++i) {
+            const uint8_t want = i >= 1 && i <= 5 ? 0x55 : 0;
+            rowsExact = rowsExact && pc::farPeek(pc::farOffset(b, 1000 + 320 * row + i)) == want &&
+                        pc::farPeek(pc::farOffset(b, 1500 + 320 * row + i)) == want;
+        }
+    }
+    rowsExact = rowsExact && pc::farPeek(pc::farOffset(b, 1000 + 960 + 1)) == 0 &&
+                pc::farPeek(pc::farOffset(b, 1500 + 320 * 3 + 1)) == 0;
+    check(rowsExact, "farFillRows and farCopyRows: exact extent");
+
+    pc::farFill(b, 0, 8);
+    pc::farFill(pc::farOffset(b, 65533), 0x33, 6);
+    const bool fillWrapped = pc::farPeek(pc::farOffset(b, 65533)) == 0x33 &&
+                             pc::farPeek(pc::farOffset(b, 2)) == 0x33 && pc::farPeek(pc::farOffset(b, 3)) == 0;
+    pc::farFill(pc::farOffset(b, 300), 0x44, 8);
+    pc::farCopy(pc::farOffset(b, 65532), pc::farOffset(b, 300), 8);
+    check(fillWrapped && pc::farPeek(pc::farOffset(b, 65532)) == 0x44 &&
+              pc::farPeek(pc::farOffset(b, 3)) == 0x44 && pc::farPeek(pc::farOffset(b, 4)) == 0,
+          "farFill and farCopy wrap at offset FFFFh");
 
     // The frame buffer is memory outside our segment like any other.
     pc::biosSetVideoMode(0x13);

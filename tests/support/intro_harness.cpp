@@ -267,6 +267,7 @@ void IntroHarness::prepare() {
     fontBuffer = pc::farAlloc(kFontBytes);
     pc::farCopy(fontBuffer, pc::farAddress(fontSheet, kFontBytes), kFontBytes);
     buildGlyphTables();
+    glyphBreakCheck = endIfEscapePressed;
 
     const Screen picture = startUpPicture();
     auto& memory = machine_->memory();

@@ -1,0 +1,131 @@
+// The start-up decoder: every shipped asset comes back byte for byte, near and
+// far; hand-made blocks decode as LZ4 defines them, overlapping matches
+// included; broken blocks are refused without a byte written past the buffer.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "assets/data.h"
+#include "assets/unpack.h"
+#include "pc/emu/machine.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr uint8_t kGuard = 0xA5;
+constexpr uint16_t kGuardBytes = 64;
+
+struct Outcome {
+    bool ok;
+    Bytes out;  // the buffer and the guard behind it
+};
+
+Outcome nearUnpack(const Bytes& packed, uint16_t outBytes) {
+    Outcome r{false, Bytes(outBytes + kGuardBytes, kGuard)};
+    r.ok = unpackNear(r.out.data(), outBytes, packed.data(), static_cast<uint16_t>(packed.size()));
+    return r;
+}
+
+// On the emulated PC, as the intro does it: the buffer a DOS block with the
+// guard inside it.
+Outcome farUnpack(const Bytes& packed, uint16_t outBytes) {
+    Outcome r{false, {}};
+    emu::Machine m;
+    m.run([&] {
+        const uint16_t total = static_cast<uint16_t>(outBytes + kGuardBytes);
+        const pc::FarPtr block = pc::farAlloc(total);
+        pc::farFill(block, kGuard, total);
+        r.ok = unpackFar(block, outBytes, packed.data(), static_cast<uint16_t>(packed.size()));
+        const uint8_t* at = m.memory().data() + emu::Memory::linear(block);
+        r.out.assign(at, at + total);
+    });
+    return r;
+}
+
+Bytes operator+(Bytes a, const std::string& s) {
+    a.insert(a.end(), s.begin(), s.end());
+    return a;
+}
+
+TEST(Unpack, EveryShippedAssetComesBackNearAndFar) {
+    struct Asset {
+        const char* name;
+        const uint8_t* raw;
+        uint16_t rawBytes;
+        const uint8_t* packed;
+        uint16_t packedBytes;
+    } assets[] = {
+        {"logo", logoImage, sizeof logoImage, logoPacked, logoPackedBytes},
+        {"font", fontSheet, sizeof fontSheet, fontPacked, fontPackedBytes},
+        {"song", songImage, sizeof songImage, songPacked, songPackedBytes},
+    };
+    for (const Asset& a : assets) {
+        const Bytes packed(a.packed, a.packed + a.packedBytes);
+        const Bytes raw(a.raw, a.raw + a.rawBytes);
+        EXPECT_LT(a.packedBytes, a.rawBytes) << a.name;
+        for (const Outcome& r : {nearUnpack(packed, a.rawBytes), farUnpack(packed, a.rawBytes)}) {
+            EXPECT_TRUE(r.ok) << a.name;
+            EXPECT_EQ(Bytes(r.out.begin(), r.out.begin() + a.rawBytes), raw) << a.name;
+        }
+        // One byte more or less than the block holds is refused.
+        EXPECT_FALSE(nearUnpack(packed, static_cast<uint16_t>(a.rawBytes - 1)).ok) << a.name;
+        EXPECT_FALSE(nearUnpack(packed, static_cast<uint16_t>(a.rawBytes + 1)).ok) << a.name;
+    }
+}
+
+TEST(Unpack, HandMadeBlocksDecodeAsTheFormatDefines) {
+    struct Case {
+        const char* what;
+        Bytes packed;
+        std::string expected;
+    } cases[] = {
+        {"literals only", Bytes{0x50} + "hello", "hello"},
+        {"a run from distance 1 (a fill)", Bytes{0x13, 'a', 1, 0, 0x10, 'b'}, "aaaaaaaab"},
+        {"a pattern overlapping itself", Bytes{0x38} + "abc" + std::string("\x03\x00\x10z", 4),
+         "abcabcabcabcabcz"},
+        {"a match from far back, not overlapping", Bytes{0x60} + "abcdef" + std::string("\x06\x00\x20xy", 5),
+         "abcdefabcdxy"},
+        {"a long literal run (15 + 255 + 1)", Bytes{0xF0, 255, 1} + std::string(271, 'q'), std::string(271, 'q')},
+        {"a long match (15 + 4 + 300)", Bytes{0x1F, 'r', 1, 0, 255, 45, 0x10, '.'}, std::string(320, 'r') + "."},
+    };
+    for (const Case& c : cases) {
+        const uint16_t n = static_cast<uint16_t>(c.expected.size());
+        const Bytes expected(c.expected.begin(), c.expected.end());
+        for (const Outcome& r : {nearUnpack(c.packed, n), farUnpack(c.packed, n)}) {
+            EXPECT_TRUE(r.ok) << c.what;
+            EXPECT_EQ(Bytes(r.out.begin(), r.out.begin() + n), expected) << c.what;
+            EXPECT_EQ(Bytes(r.out.begin() + n, r.out.end()), Bytes(kGuardBytes, kGuard)) << c.what;
+        }
+    }
+}
+
+TEST(Unpack, BrokenBlocksAreRefusedWithinTheirBuffer) {
+    struct Case {
+        const char* what;
+        Bytes packed;
+        uint16_t outBytes;
+    } cases[] = {
+        {"no input at all", {}, 4},
+        {"literals past the input's end", Bytes{0x30} + "ab", 3},
+        {"literals past the buffer's end", Bytes{0x30} + "abc", 2},
+        {"a length extension that never ends", Bytes{0xF0, 255, 255}, 600},
+        {"a length past 16 bits", Bytes(300, 255), 60000},
+        {"a distance cut short", Bytes{0x10, 'a', 1}, 8},
+        {"distance 0", Bytes{0x10, 'a', 0, 0, 0x10, 'b'}, 6},
+        {"a distance before the buffer's start", Bytes{0x10, 'a', 2, 0, 0x10, 'b'}, 6},
+        {"a match past the buffer's end", Bytes{0x1F, 'a', 1, 0, 200, 0x10, 'b'}, 40},
+        {"a block that ends on a match", Bytes{0x10, 'a', 1, 0}, 5},
+        {"a block that ends before the buffer is full", Bytes{0x20} + "ab", 3},
+    };
+    cases[4].packed[0] = 0xF0;
+    for (const Case& c : cases) {
+        for (const Outcome& r : {nearUnpack(c.packed, c.outBytes), farUnpack(c.packed, c.outBytes)}) {
+            EXPECT_FALSE(r.ok) << c.what;
+            EXPECT_EQ(Bytes(r.out.begin() + c.outBytes, r.out.end()), Bytes(kGuardBytes, kGuard)) << c.what;
+        }
+    }
+}
+
+}  // namespace
