@@ -7,13 +7,15 @@
 #include <lz4hc.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "assets/data.h"
 #include "assets/lz_block.h"
+#include "common/command_line.h"
+#include "common/exit_status.h"
+#include "common/output_file.h"
 
 namespace {
 
@@ -57,24 +59,19 @@ void appendArray(std::string& out, const Asset& a, const std::vector<uint8_t>& p
            std::to_string(packed.size()) + ";\n\n";
 }
 
-const char kUsage[] =
-    "usage: assetpack --cpp OUT.cpp --report OUT.txt\n"
-    "Packs the embedded logo, font sheet and song, checks each round trip and\n"
-    "writes their definitions (OUT.cpp) and 'name unpacked packed' lines (OUT.txt).\n";
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string cppPath, reportPath;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--cpp") cppPath = argv[i + 1];
-        else if (option == "--report") reportPath = argv[i + 1];
-    }
-    if (argc != 5 || cppPath.empty() || reportPath.empty()) {
-        std::cerr << kUsage;
-        return 2;
-    }
+    CLI::App app("Packs the embedded logo, font sheet and song, checks each round trip and writes\n"
+                 "their definitions and 'name unpacked packed' lines.",
+                 "assetpack");
+    app.add_option("--cpp", cppPath, "the definitions of the packed blocks")
+        ->required()
+        ->check(common::notEmpty());
+    app.add_option("--report", reportPath, "the size report")->required()->check(common::notEmpty());
+    common::parseCommandLine(app, argc, argv);
+
     const Asset assets[] = {
         {"logo", logoImage, sizeof logoImage},
         {"font", fontSheet, sizeof fontSheet},
@@ -88,18 +85,17 @@ int main(int argc, char** argv) {
         const std::vector<uint8_t> packed = packChecked(a.bytes, a.size, error);
         if (packed.empty()) {
             std::cerr << "assetpack: " << a.name << ": " << error << "\n";
-            return 1;
+            return common::kExitOutputFailed;
         }
         appendArray(cpp, a, packed);
         report += std::string(a.name) + " " + std::to_string(a.size) + " " + std::to_string(packed.size()) + "\n";
     }
-    std::ofstream cppFile(cppPath, std::ios::binary);
-    cppFile << cpp;
-    std::ofstream reportFile(reportPath, std::ios::binary);
-    reportFile << report;
-    if (!cppFile.flush() || !reportFile.flush()) {
-        std::cerr << "assetpack: cannot write " << cppPath << " or " << reportPath << "\n";
-        return 1;
+    for (const auto& [path, bytes] : {std::pair{cppPath, cpp}, std::pair{reportPath, report}}) {
+        std::string error;
+        if (!common::writeWholeFile(path, bytes, error)) {
+            std::cerr << "assetpack: " << error << "\n";
+            return common::kExitOutputFailed;
+        }
     }
     return 0;
 }
