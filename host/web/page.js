@@ -17,6 +17,7 @@
     state: 'loading',     // loading, ready, running, ended, failed
     run: 0,               // runs started since the page loaded
     retraces: 0,          // retraces the machine has made in this run
+    pictures: 0,          // of their frames, the ones that differed from the one before
     shownRetrace: 0,      // the retrace whose frame is on the canvas
     virtualSeconds: 0,    // the machine's clock
     audioSamples: 0,      // OPL2 samples handed to the sound worklet
@@ -96,7 +97,8 @@
       now: 0,               // virtual seconds at the machine's last wait
       target: 0,
       wokenAt: 0,
-      frames: [],           // { slot, retrace, seconds, changed }, oldest first
+      frames: [],           // { picture, retrace, seconds }, oldest first
+      shownPicture: 0,
       keys: [],
       held: new Set(),
       tickAt: 0,
@@ -133,7 +135,7 @@
       return;
     }
     Object.assign(status, {
-      run: status.run + 1, retraces: 0, shownRetrace: 0, virtualSeconds: 0, audioSamples: 0,
+      run: status.run + 1, retraces: 0, pictures: 0, shownRetrace: 0, virtualSeconds: 0, audioSamples: 0,
       playedSamples: 0, audibleSamples: 0, underruns: 0, exitCode: null, output: '',
       machineMs: 0, longestWakeMs: 0, clickToFirstFrameMs: null,
     });
@@ -201,10 +203,11 @@
     status.audioSamples = run.delivered;
   };
 
-  page.frame = (slot, retrace, seconds, changed) => {
-    run.frames.push({ slot, retrace, seconds, changed });
+  page.frame = (picture, retrace, seconds) => {
+    run.frames.push({ picture, retrace, seconds });
     if (run.frames.length > FRAME_KEEP - 2) run.frames.shift();
     status.retraces = retrace;
+    status.pictures = picture;
   };
 
   page.nextKey = () => (run && run.keys.length ? run.keys.shift() : -1);
@@ -223,28 +226,23 @@
     requestAnimationFrame(show);
     if (!run || status.state !== 'running' || !run.frames.length) return;
     const at = hearingNow();
-    let pick = -1, changed = false;
-    for (let i = 0; i < run.frames.length; ++i) {
-      if (i > 0 && run.frames[i].seconds > at) break;
-      pick = i;
-      changed = changed || run.frames[i].changed;
-    }
+    let pick = 0;
+    while (pick + 1 < run.frames.length && run.frames[pick + 1].seconds <= at) ++pick;
     const f = run.frames[pick];
     run.frames.splice(0, pick);
-    if (f.retrace === status.shownRetrace) return;
-    if (changed || status.shownRetrace === 0) {
-      const buffer = module.HEAPU8.buffer;
-      if (!image || image.buffer !== buffer || image.slot !== f.slot) {
-        const pixels = new Uint8ClampedArray(buffer, module._webFrameSlot(f.slot), 320 * 200 * 4);
-        image = { buffer, slot: f.slot, data: new ImageData(pixels, 320, 200) };
-      }
-      draw.putImageData(image.data, 0, 0);
-      if (status.clickToFirstFrameMs === null) {
-        status.clickToFirstFrameMs = performance.now() - clickAt;
-      }
-    }
     status.shownRetrace = f.retrace;
-    run.frames[0].changed = false;
+    if (f.picture === run.shownPicture) return;
+    const slot = (f.picture - 1) % FRAME_KEEP;
+    const buffer = module.HEAPU8.buffer;
+    if (!image || image.buffer !== buffer || image.slot !== slot) {
+      const pixels = new Uint8ClampedArray(buffer, module._webFrameSlot(slot), 320 * 200 * 4);
+      image = { buffer, slot, data: new ImageData(pixels, 320, 200) };
+    }
+    draw.putImageData(image.data, 0, 0);
+    run.shownPicture = f.picture;
+    if (status.clickToFirstFrameMs === null) {
+      status.clickToFirstFrameMs = performance.now() - clickAt;
+    }
   }
   requestAnimationFrame(show);
 
@@ -269,7 +267,7 @@
     const again = document.createElement('button');
     again.id = 'again';
     again.type = 'button';
-    again.textContent = 'Run it again';
+    again.textContent = 'Run it again (Enter)';
     again.addEventListener('click', (e) => { e.stopPropagation(); start(); });
     dos.append(cursor, '\n\n', again);
     if (code < 256) status.state = 'ended';
@@ -277,8 +275,16 @@
 
   // ---- keys and gestures --------------------------------------------------
   const keyCodes = new Map();
+  // Asked while the machine sleeps: straight through the exports, as ccall
+  // would wait for the sleep to end.
   function pcKey(code) {
-    if (!keyCodes.has(code)) keyCodes.set(code, module.ccall('webKeyOf', 'number', ['string'], [code]));
+    if (!keyCodes.has(code)) {
+      const at = module._webKeyName();
+      const bytes = new TextEncoder().encode(code).subarray(0, 31);
+      module.HEAPU8.set(bytes, at);
+      module.HEAPU8[at + bytes.length] = 0;
+      keyCodes.set(code, module._webKeyOf());
+    }
     return keyCodes.get(code);
   }
 

@@ -40,9 +40,12 @@ export class Resampler {
       for (let k = 0; k < taps; ++k) row[k] /= sum;  // unity gain at DC
     }
     // Input history; the first output is centred on the first input sample.
+    // The position is a sample index and a fraction apart, so that where the
+    // input was cut into chunks cannot change a rounding.
     this.buffer = new Float32Array(8192);
     this.length = this.half - 1;
-    this.position = this.half - 1;
+    this.index = this.half - 1;
+    this.fraction = 0;
   }
 
   push(samples) {
@@ -57,18 +60,16 @@ export class Resampler {
 
   // Output samples the input so far allows.
   available() {
-    const last = this.length - this.half - 1;
-    return last < this.position ? 0 : Math.floor((last - this.position) / this.step) + 1;
+    const room = this.length - this.half - 1 - this.index - this.fraction;
+    return room < 0 ? 0 : Math.floor(room / this.step) + 1;
   }
 
   // Fills `out` as far as the input allows; returns how many samples it wrote.
   pull(out) {
     const taps = 2 * this.half, buf = this.buffer, table = this.table;
-    let n = 0, pos = this.position;
-    for (; n < out.length; ++n) {
-      const i = Math.floor(pos);
-      if (i + this.half >= this.length) break;
-      const phase = (pos - i) * PHASES;
+    let n = 0, i = this.index, f = this.fraction;
+    for (; n < out.length && i + this.half < this.length; ++n) {
+      const phase = f * PHASES;
       const p = Math.floor(phase), w = phase - p;
       const row0 = p * taps, row1 = row0 + taps, base = i - this.half + 1;
       let a = 0, b = 0;
@@ -78,15 +79,19 @@ export class Resampler {
         b += s * table[row1 + k];
       }
       out[n] = a + (b - a) * w;
-      pos += this.step;
+      f += this.step;
+      const whole = Math.floor(f);
+      i += whole;
+      f -= whole;
     }
-    this.position = pos;
-    const drop = Math.floor(pos) - this.half + 1;
+    this.fraction = f;
+    const drop = i - this.half + 1;
     if (drop > 4096) {
       buf.copyWithin(0, drop, this.length);
       this.length -= drop;
-      this.position -= drop;
+      i -= drop;
     }
+    this.index = i;
     return n;
   }
 }

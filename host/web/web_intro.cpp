@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,19 +21,19 @@
 
 namespace {
 
-// Frames kept for the page, which shows the one whose time is being heard: the
-// machine runs up to a tenth of a second ahead, 7 retraces.
+// Pictures kept for the page, which shows the one whose time is being heard:
+// the machine runs up to a tenth of a second ahead, 7 retraces.
 constexpr int kFrameSlots = 16;
 constexpr size_t kSlotPixels = emu::Vga::kFrameBytes;
 // How often the page's key presses are looked at, in virtual time.
 constexpr emu::Time kKeyPollStep = emu::fromMilliseconds(1);
+constexpr size_t kKeyNameBytes = 32;
 
 struct Session {
     emu::MachineOptions options;
     host::KeyScript script;
     std::string output;
     std::vector<uint32_t> frames = std::vector<uint32_t>(kFrameSlots * kSlotPixels);
-    std::vector<uint8_t> rgb = std::vector<uint8_t>(emu::Vga::kFrameBytes * 3);
 };
 
 Session session;
@@ -42,8 +43,9 @@ Session session;
 EM_ASYNC_JS(double, pageWait, (double nowSeconds), {
     return await Module.introPage.waitForTarget(nowSeconds);
 });
-EM_JS(void, pageFrame, (int slot, double retrace, double seconds, int changed), {
-    Module.introPage.frame(slot, retrace, seconds, changed !== 0);
+// Picture number `picture` (1, 2, ...) is in slot (picture - 1) % kFrameSlots.
+EM_JS(void, pageFrame, (double picture, double retrace, double seconds), {
+    Module.introPage.frame(picture, retrace, seconds);
 });
 EM_JS(void, pageSound, (const int16_t* samples, int count, double seconds), {
     Module.introPage.sound(samples, count, seconds);
@@ -71,17 +73,54 @@ void scheduleScripted(emu::Machine& machine, const host::KeyEvent& e, emu::Time 
     });
 }
 
-// Turns the frame just completed into the page's RGBA and says whether it
-// differs from the one before (most frames of a standing pair do not).
-bool storeFrame(emu::Machine& machine, uint64_t retrace) {
-    machine.vga().renderRgb(session.rgb.data());
-    uint32_t* slot = &session.frames[(retrace % kFrameSlots) * kSlotPixels];
-    const uint32_t* before = &session.frames[((retrace + kFrameSlots - 1) % kFrameSlots) * kSlotPixels];
-    const uint8_t* c = session.rgb.data();
-    for (size_t i = 0; i < kSlotPixels; ++i, c += 3) {
-        slot[i] = 0xFF000000u | uint32_t(c[2]) << 16 | uint32_t(c[1]) << 8 | c[0];
+// The picture as the VGA holds it: mode, frame buffer and DAC. A new picture is
+// turned into RGBA only when this differs from the last one's (most frames of a
+// standing pair are the frame before).
+struct Picture {
+    uint8_t mode = 0xFF;
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(emu::Vga::kFrameBytes);
+    emu::Vga::Dac dac{};
+
+    bool sameAs(const emu::Machine& machine) const {
+        const auto& vga = machine.vga();
+        if (vga.mode() != mode || vga.dac() != dac) return false;
+        // Eight bytes at a time: this libc's memcmp goes byte by byte.
+        const uint8_t* now = machine.memory().data() + emu::Vga::kFrameBufferAddress;
+        for (size_t i = 0; i < pixels.size(); i += 8) {
+            uint64_t a, b;
+            memcpy(&a, &pixels[i], 8);
+            memcpy(&b, now + i, 8);
+            if (a != b) return false;
+        }
+        return true;
     }
-    return retrace == 1 || memcmp(slot, before, kSlotPixels * 4) != 0;
+    void take(const emu::Machine& machine) {
+        mode = machine.vga().mode();
+        dac = machine.vga().dac();
+        memcpy(pixels.data(), machine.memory().data() + emu::Vga::kFrameBufferAddress,
+               pixels.size());
+    }
+};
+
+// Stores the frame just completed in the next slot when it is a new picture;
+// returns the count of pictures so far, which names the slot. The pixels go
+// through the DAC as in Vga::renderRgb, by a table of the 256 colours.
+uint64_t storeFrame(const emu::Machine& machine, Picture& last, uint64_t pictures) {
+    if (pictures > 0 && last.sameAs(machine)) return pictures;
+    last.take(machine);
+    uint32_t* slot = &session.frames[(pictures % kFrameSlots) * kSlotPixels];
+    if (last.mode != 0x13) {
+        std::fill(slot, slot + kSlotPixels, 0xFF000000u);
+        return pictures + 1;
+    }
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t* c = &last.dac[i * 3];
+        colours[i] = 0xFF000000u | uint32_t(emu::dacTo8Bit(c[2])) << 16 |
+                     uint32_t(emu::dacTo8Bit(c[1])) << 8 | emu::dacTo8Bit(c[0]);
+    }
+    for (size_t i = 0; i < kSlotPixels; ++i) slot[i] = colours[last.pixels[i]];
+    return pictures + 1;
 }
 
 }  // namespace
@@ -127,13 +166,15 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
     std::vector<int16_t> samples;
     emu::Time target = 0;
     emu::Time lastKeyPoll = 0;
+    Picture picture;
+    uint64_t pictures = 0;
     machine.onRetrace = [&](uint64_t n) {
         auto [first, last] = byRetrace.equal_range(n);
         for (auto it = first; it != last; ++it) {
             scheduleScripted(machine, it->second, machine.now() + it->second.delay);
         }
-        const bool changed = storeFrame(machine, n);
-        pageFrame(int(n % kFrameSlots), double(n), emu::toSeconds(machine.now()), changed);
+        pictures = storeFrame(machine, picture, pictures);
+        pageFrame(double(pictures), double(n), emu::toSeconds(machine.now()));
     };
     machine.onTimePassed = [&](emu::Time now) {
         if (now - lastKeyPoll >= kKeyPollStep) {
@@ -171,9 +212,17 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
 // The standard output of the last run.
 EMSCRIPTEN_KEEPALIVE const char* webIntroOutput() { return session.output.c_str(); }
 
-// A KeyboardEvent's code as (extended << 8) | make code, or -1.
-EMSCRIPTEN_KEEPALIVE int webKeyOf(const char* code) {
-    const auto key = host::keyOfDomCode(code ? code : "");
+// Where the page writes a KeyboardEvent's code for webKeyOf: it asks while the
+// machine sleeps, when a call cannot take the stack for its argument.
+EMSCRIPTEN_KEEPALIVE char* webKeyName() {
+    static char name[kKeyNameBytes];
+    return name;
+}
+
+// The key named in webKeyName() as (extended << 8) | make code, or -1.
+EMSCRIPTEN_KEEPALIVE int webKeyOf() {
+    const char* name = webKeyName();
+    const auto key = host::keyOfDomCode(std::string(name, strnlen(name, kKeyNameBytes)));
     return key ? (key->extended ? 0x100 : 0) | key->code : -1;
 }
 
