@@ -81,7 +81,8 @@ bool parseKeyScript(const std::string& text, const std::string& source, KeyScrip
         } else {
             return fail("expected a time such as '2.5s' or '1500ms', or 'retrace <count>'");
         }
-        if (i + 1 >= w.size()) return fail("expected an action (press, release, tap, hold) and a key");
+        if (i + 1 >= w.size())
+            return fail("expected an action (press, release, tap, hold) and a key");
         const std::string action = w[i++];
         const auto key = keyByName(w[i++]);
         if (!key) return fail("unknown key '" + w[i - 1] + "'");

@@ -13,10 +13,12 @@ struct Renamed {
 
 // Where the browser's name differs from the PC key's in host/keys.cpp.
 constexpr Renamed kRenamed[] = {
-    {"Equal", "Equals"},         {"ShiftLeft", "LeftShift"},  {"ShiftRight", "RightShift"},
-    {"ControlLeft", "LeftCtrl"}, {"ControlRight", "RightCtrl"}, {"AltLeft", "LeftAlt"},
-    {"AltRight", "RightAlt"},    {"ArrowUp", "Up"},           {"ArrowDown", "Down"},
-    {"ArrowLeft", "Left"},       {"ArrowRight", "Right"},     {"NumpadEnter", "Enter"},
+    {"Equal", "Equals"},           {"ShiftLeft", "LeftShift"},
+    {"ShiftRight", "RightShift"},  {"ControlLeft", "LeftCtrl"},
+    {"ControlRight", "RightCtrl"}, {"AltLeft", "LeftAlt"},
+    {"AltRight", "RightAlt"},      {"ArrowUp", "Up"},
+    {"ArrowDown", "Down"},         {"ArrowLeft", "Left"},
+    {"ArrowRight", "Right"},       {"NumpadEnter", "Enter"},
 };
 
 bool startsWith(const std::string& s, const char* prefix, size_t length) {

@@ -26,6 +26,7 @@
     audioRate: 0,
     underruns: 0,
     silent: false,
+    whyNoSound: '',
     exitCode: null,
     output: '',
     message: '',
@@ -74,12 +75,31 @@
     }
     const context = new Context({ latencyHint: 'interactive' });
     context.resume();
-    await context.audioWorklet.addModule('sound_worklet.js');
+    try {
+      // Worklets exist only on secure pages (https, 127.0.0.1).
+      if (!context.audioWorklet) throw new Error('no audio worklets on a page that is not secure');
+      await context.audioWorklet.addModule('sound_worklet.js');
+    } catch (e) {
+      context.close();
+      throw e;
+    }
     const node = new AudioWorkletNode(context, 'intro-sound', {
       numberOfInputs: 0, outputChannelCount: [1],
       processorOptions: { inputRate: CHIP_RATE },
     });
     node.connect(context.destination);
+    // A browser may hold the sound back (no gesture it counts); the machine,
+    // paced by the sound, would stand still.
+    if (context.state !== 'running') {
+      await Promise.race([
+        new Promise((resolve) => { context.onstatechange = resolve; }),
+        new Promise((resolve) => setTimeout(resolve, 500)),
+      ]);
+    }
+    if (context.state !== 'running') {
+      context.close();
+      throw new Error('the browser did not start it');
+    }
     node.port.onmessage = (e) => heard(e.data);
     status.audioRate = context.sampleRate;
     return { context, node };
@@ -108,7 +128,8 @@
 
   async function start() {
     if (status.state === 'loading') { wantStart = true; return; }
-    if (status.state !== 'ready' && status.state !== 'ended') return;
+    // A run that failed may be tried again, a page that could not load not.
+    if (status.state === 'running' || !module) return;
     status.state = 'running';
     clickAt = performance.now();
     cover.hidden = true;
@@ -120,9 +141,10 @@
         audio = await openSound();
       } catch (e) {
         status.silent = true;
+        status.whyNoSound = e.message;
       }
     }
-    if (status.silent) say('No sound in this browser: the intro runs silently.');
+    if (status.silent) say(`No sound (${status.whyNoSound}): the intro runs silently.`);
     else audio.node.port.postMessage({ reset: true });
 
     const seed = params.has('seed') ? Number(params.get('seed')) >>> 0
@@ -251,14 +273,14 @@
     clearInterval(run.ticker);
     if (audio) audio.node.port.postMessage({ reset: true });
     status.exitCode = code;
-    if (code < 256) status.output = module.UTF8ToString(module._webIntroOutput());
-    else if (code === 257) status.output = status.output || module.UTF8ToString(module._webIntroOutput());
-    status.state = code < 256 ? 'ended' : 'failed';
+    const ended = code < 256;
+    if (ended || !status.output) status.output = module.UTF8ToString(module._webIntroOutput());
+    status.state = ended ? 'ended' : 'failed';
     canvas.hidden = true;
     dos.hidden = false;
     dos.textContent = '';
     const lines = status.output.replace(/\r/g, '').replace(/\n$/, '');
-    const text = code < 256 ? `C:\\>INTRO\n${lines}\n\nC:\\>` :
+    const text = ended ? `C:\\>INTRO\n${lines}\n\nC:\\>` :
       `C:\\>INTRO\nThe emulated PC stopped: ${lines}\n\nC:\\>`;
     dos.append(text);
     const cursor = document.createElement('span');
@@ -270,7 +292,6 @@
     again.textContent = 'Run it again (Enter)';
     again.addEventListener('click', (e) => { e.stopPropagation(); start(); });
     dos.append(cursor, '\n\n', again);
-    if (code < 256) status.state = 'ended';
   }
 
   // ---- keys and gestures --------------------------------------------------

@@ -38,18 +38,15 @@ struct Session {
 
 Session session;
 
-// Sleeps until the page wants the machine to run on; the new target time in
-// seconds since power-on, or a negative number when the page stops the run.
-EM_ASYNC_JS(double, pageWait, (double nowSeconds), {
-    return await Module.introPage.waitForTarget(nowSeconds);
-});
+// Sleeps until the page wants the machine to run on; returns the new target
+// time in seconds since power-on.
+EM_ASYNC_JS(double, pageWait, (double nowSeconds),
+            { return await Module.introPage.waitForTarget(nowSeconds); });
 // Picture number `picture` (1, 2, ...) is in slot (picture - 1) % kFrameSlots.
-EM_JS(void, pageFrame, (double picture, double retrace, double seconds), {
-    Module.introPage.frame(picture, retrace, seconds);
-});
-EM_JS(void, pageSound, (const int16_t* samples, int count, double seconds), {
-    Module.introPage.sound(samples, count, seconds);
-});
+EM_JS(void, pageFrame, (double picture, double retrace, double seconds),
+      { Module.introPage.frame(picture, retrace, seconds); });
+EM_JS(void, pageSound, (const int16_t* samples, int count, double seconds),
+      { Module.introPage.sound(samples, count, seconds); });
 // The next key change the page holds: (pressed << 16) | (extended << 8) | code,
 // or -1.
 EM_JS(int, pageNextKey, (), { return Module.introPage.nextKey(); });
@@ -147,8 +144,8 @@ EMSCRIPTEN_KEEPALIVE const char* webIntroPrepare(uint32_t timeOfDay, const char*
 }
 
 // Runs the intro to its end, sleeping whenever it is ahead of the page.
-// Returns its exit code, 256 when the page stopped it, 257 for a machine fault
-// (the fault is then the output).
+// Returns its exit code, or 257 for a machine fault (the fault is then the
+// output; 256 would be any other end).
 EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
     emu::Machine machine(session.options, host::makeOplChip());
     machine.adlib().logWrites(false);
@@ -187,13 +184,7 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
             machine.adlib().takeSamples(now, samples);
             pageSound(samples.data(), int(samples.size()), emu::toSeconds(now));
         }
-        const double next = pageWait(emu::toSeconds(now));
-        if (next < 0) {
-            machine.requestHalt();
-            target = emu::kNever;
-            return;
-        }
-        target = static_cast<emu::Time>(next * emu::kCrystalHz);
+        target = static_cast<emu::Time>(pageWait(emu::toSeconds(now)) * emu::kCrystalHz);
     };
 
     const auto result = machine.run([] { introMain(); });
@@ -210,7 +201,9 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
 }
 
 // The standard output of the last run.
-EMSCRIPTEN_KEEPALIVE const char* webIntroOutput() { return session.output.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* webIntroOutput() {
+    return session.output.c_str();
+}
 
 // Where the page writes a KeyboardEvent's code for webKeyOf: it asks while the
 // machine sleeps, when a call cannot take the stack for its argument.

@@ -5,8 +5,6 @@ chromedriver, the page served by the test itself on 127.0.0.1.
 usage: page_test.py SITE_DIR INTROCAP [unittest options]
 Exits 77 (skipped) when chromium, its driver or selenium is missing."""
 import base64
-import functools
-import http.server
 import io
 import os
 import shutil
@@ -17,6 +15,9 @@ import threading
 import time
 import unittest
 import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "host", "web"))
+import serve  # noqa: E402  the page's own server, as scripts/run-intro.sh --web runs it
 
 try:
     from PIL import Image
@@ -38,14 +39,6 @@ CHROMIUM_FLAGS = [
 ]
 NO_WASM = "delete window.WebAssembly;"
 NO_AUDIO = "delete window.AudioContext; delete window.webkitAudioContext; delete window.AudioWorkletNode;"
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
-
-    def log_message(self, *args):
-        pass
 
 
 def find_driver():
@@ -136,8 +129,7 @@ def queued_seconds(s):
 class WebPage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        handler = functools.partial(QuietHandler, directory=SITE)
-        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        cls.server = serve.make_server(SITE)
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
         cls.base = f"http://127.0.0.1:{cls.server.server_port}/index.html"
         cls.credits = credit_lines()
@@ -220,15 +212,19 @@ class WebPage(unittest.TestCase):
                 b = self.open("?seed=0", before)
                 b.wait("the module", lambda s: s["state"] == "ready")
                 b.click("cover")
-                b.wait("a second of the intro", lambda s: s["virtualSeconds"] > 1)
+                frozen = b.wait("a second of the intro", lambda s: s["virtualSeconds"] > 1)
                 # What a tab in the background may meet: its tasks and timers stop.
                 b.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "frozen"})
                 time.sleep(3)
                 b.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "active"})
-                before_thaw = b.status()
+                thawed = b.status()
                 time.sleep(0.5)
                 s = b.status()
-                self.assertLess(s["virtualSeconds"] - before_thaw["virtualSeconds"], 1.0)
+                # The machine stood still, and afterwards runs on at its pace
+                # instead of making up for the three seconds at once.
+                self.assertLess(thawed["virtualSeconds"] - frozen["virtualSeconds"], 0.5)
+                self.assertLess(s["virtualSeconds"] - thawed["virtualSeconds"], 1.0)
+                self.assertGreater(s["virtualSeconds"], thawed["virtualSeconds"])
                 if name == "with sound":
                     self.assertLess(queued_seconds(s), 0.3)
                 self.assertLess(s["longestWakeMs"], 100)
