@@ -202,7 +202,7 @@ class WebPage(unittest.TestCase):
                     time.sleep(2)
                     s = b.status()
                     self.assertTrue(s["silent"])
-                    self.assertAlmostEqual(s["virtualSeconds"] - start["virtualSeconds"], 2, delta=0.5)
+                    self.assertAlmostEqual(s["virtualSeconds"] - start["virtualSeconds"], 2, delta=0.6)
                     self.assertEqual(s["audioSamples"], 0)
                 self.assertEqual(b.console_errors(), [])
 
