@@ -4,6 +4,10 @@
 # native build's assetc and songpack, passed in as INTRO_NATIVE_ASSETC and
 # INTRO_NATIVE_SONGPACK, so that assets/CMakeLists.txt runs unchanged.
 
+# em++ runs its JavaScript tools under whatever node is on the PATH when it
+# links; they need Debian's node modules (acorn) all the same.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
 # The machine ends a program by throwing through it (emu::ProgramExit).
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
