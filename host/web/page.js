@@ -4,7 +4,9 @@
 'use strict';
 (() => {
   const CHIP_RATE = 14318180 / 288;  // the OPL2's sample rate on a PC's crystal
-  const LEAD = 0.05;                 // sound queued ahead of the speaker, seconds
+  const LEAD = 0.06;                 // sound queued ahead of the speaker, seconds
+  const REFILL = 0.03;               // how low the queue goes before the machine runs
+                                     // again: each wake costs a stack rewind
   const MAX_STEP = 0.1;              // most virtual time one wake may run
   const FRAME_KEEP = 16;             // frame slots in the module (web_intro.cpp)
 
@@ -31,6 +33,7 @@
     output: '',
     message: '',
     machineMs: 0,         // main-thread time spent in the machine and the synth
+    wakes: 0,             // times the page woke the machine
     longestWakeMs: 0,
     clickToFirstFrameMs: null,
   };
@@ -159,7 +162,7 @@
     Object.assign(status, {
       run: status.run + 1, retraces: 0, pictures: 0, shownRetrace: 0, virtualSeconds: 0, audioSamples: 0,
       playedSamples: 0, audibleSamples: 0, underruns: 0, exitCode: null, output: '',
-      machineMs: 0, longestWakeMs: 0, clickToFirstFrameMs: null,
+      machineMs: 0, wakes: 0, longestWakeMs: 0, clickToFirstFrameMs: null,
     });
     run = newRun();
     if (status.silent) run.ticker = setInterval(silentTick, 10);
@@ -179,6 +182,7 @@
     const spent = performance.now() - run.wokenAt;
     if (run.wokenAt) {
       status.machineMs += spent;
+      status.wakes += 1;
       status.longestWakeMs = Math.max(status.longestWakeMs, spent);
     }
     run.now = now;
@@ -194,7 +198,8 @@
     wake(Math.min(target, run.now + MAX_STEP));
   }
 
-  // The worklet has played some more: keep LEAD seconds of sound queued.
+  // The worklet has played some more: keep between LEAD - REFILL and LEAD
+  // seconds of sound queued.
   function heard(report) {
     if (!run) return;
     run.report = { ...report, at: performance.now() };
@@ -202,7 +207,7 @@
       playedSamples: report.played, audibleSamples: report.audible, underruns: report.underruns,
     });
     const queued = (run.delivered - report.consumed) / CHIP_RATE;
-    wakeTo(run.now + LEAD - queued);
+    if (queued < LEAD - REFILL) wakeTo(run.now + LEAD - queued);
   }
 
   // Without sound the page's clock paces the machine; after a pause (a tab in

@@ -46,6 +46,12 @@ export class Resampler {
     this.length = this.half - 1;
     this.index = this.half - 1;
     this.fraction = 0;
+    this.dropped = 0;
+  }
+
+  // Input samples the output has passed so far: the stream's clock.
+  inputUsed() {
+    return this.dropped + this.index - (this.half - 1) + this.fraction;
   }
 
   push(samples) {
@@ -89,6 +95,7 @@ export class Resampler {
     if (drop > 4096) {
       buf.copyWithin(0, drop, this.length);
       this.length -= drop;
+      this.dropped += drop;
       i -= drop;
     }
     this.index = i;

@@ -20,7 +20,7 @@ class IntroSound extends AudioWorkletProcessor {
   reset() {
     this.resampler = new Resampler(this.inputRate, sampleRate);
     this.queue = [];
-    this.consumed = 0;   // input samples handed to the resampler
+    this.taken = 0;      // input samples handed to the resampler
     this.played = 0;     // output samples played from the intro's sound
     this.audible = 0;    // of those, the ones in quanta that were not silent
     this.underruns = 0;
@@ -32,18 +32,18 @@ class IntroSound extends AudioWorkletProcessor {
     while (this.resampler.available() < out.length && this.queue.length) {
       const chunk = this.queue.shift();
       this.resampler.push(chunk);
-      this.consumed += chunk.length;
+      this.taken += chunk.length;
     }
     const got = this.resampler.pull(out);
     out.fill(0, got);
-    if (got < out.length && this.consumed > 0) ++this.underruns;
+    if (got < out.length && this.taken > 0) ++this.underruns;
     let peak = 0;
     for (let i = 0; i < got; ++i) peak = Math.max(peak, Math.abs(out[i]));
     this.played += got;
     if (peak > AUDIBLE_PEAK) this.audible += got;
     if (++this.quanta % REPORT_QUANTA === 0) {
       this.port.postMessage({
-        consumed: this.consumed, played: this.played, audible: this.audible,
+        consumed: this.resampler.inputUsed(), played: this.played, audible: this.audible,
         underruns: this.underruns, time: currentTime,
       });
     }

@@ -68,6 +68,8 @@ def one_round(url, seconds):
             "main_thread_pct": 100 * task / wall,
             "chromium_pct": 100 * cpu / wall,
             "longest_wake_ms": end["longestWakeMs"],
+            "mean_wake_ms": (end["machineMs"] - start["machineMs"]) / (end["wakes"] - start["wakes"]),
+            "wakes_per_second": (end["wakes"] - start["wakes"]) / wall,
             "underruns": end["underruns"],
             "pace": intro_seconds / wall,
         }
@@ -103,6 +105,8 @@ def main():
         ("main_thread_pct", "chromium: the page's main thread busy (%)"),
         ("chromium_pct", "chromium: all its processes (% of a core)"),
         ("first_frame_ms", "click to first frame (ms)"),
+        ("mean_wake_ms", "one wake of the machine, on average (ms)"),
+        ("wakes_per_second", "wakes a second"),
         ("longest_wake_ms", "longest single wake of the machine (ms)"),
         ("underruns", "sound underruns"),
         ("pace", "seconds of intro per second"),

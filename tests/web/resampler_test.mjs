@@ -24,6 +24,9 @@ function resample(inRate, outRate, input, chunks = [input.length]) {
     const got = new Float32Array(r.available());
     assert.equal(r.pull(got), got.length);
     out.push(...got);
+    // The clock the page paces the machine by: input passed so far.
+    assert.ok(Math.abs(r.inputUsed() - out.length * inRate / outRate) < 1e-6 * input.length + 1e-3,
+              `input used ${r.inputUsed()} after ${out.length} outputs`);
   }
   return Float32Array.from(out);
 }
