@@ -3,6 +3,11 @@
 // browser (Asyncify unwinds the stack) whenever its virtual time has reached
 // the target the page set from the sound card's clock, and carries on when the
 // page sets the next one. page.js holds the other side of every call here.
+//
+// Not a Web Worker: a worker cannot block either without SharedArrayBuffer,
+// which needs headers a plain static server does not send, so it would need
+// the same unwinding and would copy every frame across as well. A wake here
+// costs the page's thread one to two milliseconds, some thirty times a second.
 #include <emscripten.h>
 #include <stdint.h>
 #include <string.h>
@@ -45,8 +50,8 @@ EM_ASYNC_JS(double, pageWait, (double nowSeconds),
 // Picture number `picture` (1, 2, ...) is in slot (picture - 1) % kFrameSlots.
 EM_JS(void, pageFrame, (double picture, double retrace, double seconds),
       { Module.introPage.frame(picture, retrace, seconds); });
-EM_JS(void, pageSound, (const int16_t* samples, int count, double seconds),
-      { Module.introPage.sound(samples, count, seconds); });
+EM_JS(void, pageSound, (const int16_t* samples, int count),
+      { Module.introPage.sound(samples, count); });
 // The next key change the page holds: (pressed << 16) | (extended << 8) | code,
 // or -1.
 EM_JS(int, pageNextKey, (), { return Module.introPage.nextKey(); });
@@ -182,7 +187,7 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
         if (sound) {
             samples.clear();
             machine.adlib().takeSamples(now, samples);
-            pageSound(samples.data(), int(samples.size()), emu::toSeconds(now));
+            pageSound(samples.data(), int(samples.size()));
         }
         target = static_cast<emu::Time>(pageWait(emu::toSeconds(now)) * emu::kCrystalHz);
     };
