@@ -147,14 +147,18 @@ class WebPage(unittest.TestCase):
         b = self.open("?seed=0")
         b.wait("the module", lambda s: s["state"] == "ready")
         b.click("cover")
-        # The first pair at rest (as tests/fixtures/pair-at-rest.png, retrace 441).
-        b.wait("the first pair at rest", lambda s: s["shownRetrace"] >= 441)
-        retrace, shown = b.canvas()
-        with tempfile.TemporaryDirectory() as folder:
-            expected = introcap_frame(0, retrace, folder)
-        self.assertEqual(shown.size, (320, 200))
-        differing = sum(1 for a, e in zip(shown.getdata(), expected.getdata()) if a != e)
-        self.assertEqual(differing, 0, f"retrace {retrace}: {differing} pixels differ from introcap's")
+        # The first pair sliding in and at rest (tests/fixtures' mid-slide and
+        # pair-at-rest): a frame shown beside the wrong retrace would differ in
+        # the first, a picture gone wrong through the DAC in both.
+        for moment, first in (("sliding in", 380), ("at rest", 441)):
+            b.wait(f"the first pair {moment}", lambda s: s["shownRetrace"] >= first)
+            retrace, shown = b.canvas()
+            with tempfile.TemporaryDirectory() as folder:
+                expected = introcap_frame(0, retrace, folder)
+            self.assertEqual(shown.size, (320, 200))
+            differing = sum(1 for a, e in zip(shown.getdata(), expected.getdata()) if a != e)
+            self.assertEqual(differing, 0, f"{moment}, retrace {retrace}: {differing} pixels "
+                                           "differ from introcap's frame")
 
         s = b.wait("a second of sound", lambda s: s["audibleSamples"] >= s["audioRate"] > 0)
         self.assertFalse(s["silent"])
