@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
 # Builds the intro and shows it in a window. Without a display it records the
 # intro instead, as a video with sound, and says where it is.
+#   run-intro.sh --web [PORT]   builds the web page and serves it on 127.0.0.1
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+
+if [ "${1:-}" = "--web" ]; then
+  "$root/scripts/install-packages.sh" web
+  "$root/scripts/build.sh"
+  if [ ! -f "$root/build/web/index.html" ]; then
+    echo "run-intro.sh: the web page was not built (is emscripten installed?)" >&2
+    exit 1
+  fi
+  exec python3 "$root/host/web/serve.py" "$root/build/web" "${2:-8000}"
+fi
 "$root/scripts/install-packages.sh" build
 "$root/scripts/build.sh"
 

@@ -1,8 +1,7 @@
 #include "host/capture/key_script.h"
 
+#include <ctype.h>
 #include <stdlib.h>
-
-#include <sstream>
 
 #include "host/keys.h"
 
@@ -35,21 +34,36 @@ bool parseDuration(const std::string& word, emu::Time& out) {
     return true;
 }
 
+// The words of each line, split as by whitespace, less its comment: '#' starts
+// one, on a line of its own or after an event. (No string streams: they would
+// bring the whole of iostreams into the web page.)
+std::vector<std::vector<std::string>> wordsOfLines(const std::string& text) {
+    std::vector<std::vector<std::string>> lines(1);
+    std::string word;
+    bool inComment = false;
+    for (const char c : text) {
+        if (c == '#') inComment = true;
+        if (inComment && c != '\n') continue;
+        inComment = false;
+        if (!isspace(static_cast<unsigned char>(c))) {
+            word += c;
+            continue;
+        }
+        if (!word.empty()) lines.back().push_back(std::move(word));
+        word.clear();
+        if (c == '\n') lines.emplace_back();
+    }
+    if (!word.empty()) lines.back().push_back(std::move(word));
+    return lines;
+}
+
 }  // namespace
 
 bool parseKeyScript(const std::string& text, const std::string& source, KeyScript& script,
                     std::string& error) {
-    std::istringstream lines(text);
-    std::string line;
     int number = 0;
-    while (std::getline(lines, line)) {
+    for (const auto& w : wordsOfLines(text)) {
         ++number;
-        // '#' starts a comment, on a line of its own or after an event.
-        const size_t comment = line.find('#');
-        if (comment != std::string::npos) line.erase(comment);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
         if (w.empty()) continue;
         auto fail = [&](const std::string& what) {
             error = source + ":" + std::to_string(number) + ": " + what;

@@ -1,0 +1,232 @@
+// The intro in a web page. The emulated PC runs on the page's main thread: the
+// intro's main loop never returns, so the machine gives the thread back to the
+// browser (Asyncify unwinds the stack) whenever its virtual time has reached
+// the target the page set from the sound card's clock, and carries on when the
+// page sets the next one. page.js holds the other side of every call here.
+//
+// Not a Web Worker: a worker cannot block either without SharedArrayBuffer,
+// which needs headers a plain static server does not send, so it would need
+// the same unwinding and would copy every frame across as well. A wake here
+// costs the page's thread one to two milliseconds, some thirty times a second.
+#include <emscripten.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/capture/key_script.h"
+#include "host/program.h"
+#include "host/web/dom_keys.h"
+#include "intro/main.h"
+#include "pc/emu/machine.h"
+
+namespace {
+
+// Pictures kept for the page, which shows the one whose time is being heard:
+// the machine runs up to a tenth of a second ahead, 7 retraces.
+constexpr int kFrameSlots = 16;
+constexpr size_t kSlotPixels = emu::Vga::kFrameBytes;
+// How often the page's key presses are looked at, in virtual time.
+constexpr emu::Time kKeyPollStep = emu::fromMilliseconds(1);
+constexpr size_t kKeyNameBytes = 32;
+
+struct Session {
+    emu::MachineOptions options;
+    host::KeyScript script;
+    std::string output;
+    std::vector<uint32_t> frames = std::vector<uint32_t>(kFrameSlots * kSlotPixels);
+};
+
+Session session;
+
+// Sleeps until the page wants the machine to run on; returns the new target
+// time in seconds since power-on.
+EM_ASYNC_JS(double, pageWait, (double nowSeconds),
+            { return await Module.introPage.waitForTarget(nowSeconds); });
+// Picture number `picture` (1, 2, ...) is in slot (picture - 1) % kFrameSlots.
+EM_JS(void, pageFrame, (double picture, double retrace, double seconds),
+      { Module.introPage.frame(picture, retrace, seconds); });
+EM_JS(void, pageSound, (const int16_t* samples, int count),
+      { Module.introPage.sound(samples, count); });
+// The next key change the page holds: (pressed << 16) | (extended << 8) | code,
+// or -1.
+EM_JS(int, pageNextKey, (), { return Module.introPage.nextKey(); });
+
+void applyKey(emu::Machine& machine, int packed) {
+    const emu::Key key{static_cast<uint8_t>(packed & 0xFF), (packed & 0x100) != 0};
+    if (packed & 0x10000) {
+        machine.keyboard().press(key, machine.now());
+    } else {
+        machine.keyboard().release(key, machine.now());
+    }
+}
+
+void scheduleScripted(emu::Machine& machine, const host::KeyEvent& e, emu::Time at) {
+    machine.schedule(at, [&machine, e] {
+        if (e.action == host::KeyEvent::Action::press) {
+            machine.keyboard().press(e.key, machine.now());
+        } else {
+            machine.keyboard().release(e.key, machine.now());
+        }
+    });
+}
+
+// The picture as the VGA holds it: mode, frame buffer and DAC. A new picture is
+// turned into RGBA only when this differs from the last one's (most frames of a
+// standing pair are the frame before).
+struct Picture {
+    uint8_t mode = 0xFF;
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(emu::Vga::kFrameBytes);
+    emu::Vga::Dac dac{};
+
+    bool sameAs(const emu::Machine& machine) const {
+        const auto& vga = machine.vga();
+        if (vga.mode() != mode || vga.dac() != dac) return false;
+        // Eight bytes at a time: this libc's memcmp goes byte by byte.
+        const uint8_t* now = machine.memory().data() + emu::Vga::kFrameBufferAddress;
+        for (size_t i = 0; i < pixels.size(); i += 8) {
+            uint64_t a, b;
+            memcpy(&a, &pixels[i], 8);
+            memcpy(&b, now + i, 8);
+            if (a != b) return false;
+        }
+        return true;
+    }
+    void take(const emu::Machine& machine) {
+        mode = machine.vga().mode();
+        dac = machine.vga().dac();
+        memcpy(pixels.data(), machine.memory().data() + emu::Vga::kFrameBufferAddress,
+               pixels.size());
+    }
+};
+
+// Stores the frame just completed in the next slot when it is a new picture;
+// returns the count of pictures so far, which names the slot. The pixels go
+// through the DAC as in Vga::renderRgb, by a table of the 256 colours.
+uint64_t storeFrame(const emu::Machine& machine, Picture& last, uint64_t pictures) {
+    if (pictures > 0 && last.sameAs(machine)) return pictures;
+    last.take(machine);
+    uint32_t* slot = &session.frames[(pictures % kFrameSlots) * kSlotPixels];
+    if (last.mode != 0x13) {
+        std::fill(slot, slot + kSlotPixels, 0xFF000000u);
+        return pictures + 1;
+    }
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t* c = &last.dac[i * 3];
+        colours[i] = 0xFF000000u | uint32_t(emu::dacTo8Bit(c[2])) << 16 |
+                     uint32_t(emu::dacTo8Bit(c[1])) << 8 | emu::dacTo8Bit(c[0]);
+    }
+    for (size_t i = 0; i < kSlotPixels; ++i) slot[i] = colours[last.pixels[i]];
+    return pictures + 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Sets up the next run: the BIOS time of day that seeds the intro, and a key
+// script (introcap's notation, lines split by ';' or newlines). Returns "" or
+// why the script was refused.
+EMSCRIPTEN_KEEPALIVE const char* webIntroPrepare(uint32_t timeOfDay, const char* keyScript) {
+    static std::string error;
+    error.clear();
+    session.options = emu::MachineOptions{};
+    session.options.timeOfDay = timeOfDay % 0x1800B0;
+    session.script = host::KeyScript{};
+    std::string text = keyScript ? keyScript : "";
+    for (char& c : text) {
+        if (c == ';') c = '\n';
+    }
+    if (!host::parseKeyScript(text, "keys", session.script, error) && error.empty()) {
+        error = "bad key script";
+    }
+    return error.c_str();
+}
+
+// Runs the intro to its end, sleeping whenever it is ahead of the page.
+// Returns its exit code, or 257 for a machine fault (the fault is then the
+// output; 256 would be any other end).
+EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
+    emu::Machine machine(session.options, host::makeOplChip());
+    machine.adlib().logWrites(false);
+    machine.adlib().keepSamples(sound != 0);
+
+    std::multimap<uint64_t, host::KeyEvent> byRetrace;
+    for (const auto& e : session.script.events) {
+        if (e.atRetrace) {
+            byRetrace.emplace(e.retrace, e);
+        } else {
+            scheduleScripted(machine, e, e.time + e.delay);
+        }
+    }
+
+    std::vector<int16_t> samples;
+    emu::Time target = 0;
+    emu::Time lastKeyPoll = 0;
+    Picture picture;
+    uint64_t pictures = 0;
+    machine.onRetrace = [&](uint64_t n) {
+        auto [first, last] = byRetrace.equal_range(n);
+        for (auto it = first; it != last; ++it) {
+            scheduleScripted(machine, it->second, machine.now() + it->second.delay);
+        }
+        pictures = storeFrame(machine, picture, pictures);
+        pageFrame(double(pictures), double(n), emu::toSeconds(machine.now()));
+    };
+    machine.onTimePassed = [&](emu::Time now) {
+        if (now - lastKeyPoll >= kKeyPollStep) {
+            lastKeyPoll = now;
+            for (int k = pageNextKey(); k >= 0; k = pageNextKey()) applyKey(machine, k);
+        }
+        if (now < target) return;
+        if (sound) {
+            samples.clear();
+            machine.adlib().takeSamples(now, samples);
+            pageSound(samples.data(), int(samples.size()));
+        }
+        target = static_cast<emu::Time>(pageWait(emu::toSeconds(now)) * emu::kCrystalHz);
+    };
+
+    const auto result = machine.run([] { introMain(); });
+    session.output = machine.standardOutput();
+    switch (result.end) {
+        case emu::Machine::RunResult::End::exited:
+            return result.exitCode;
+        case emu::Machine::RunResult::End::faulted:
+            session.output = result.fault;
+            return 257;
+        default:
+            return 256;
+    }
+}
+
+// The standard output of the last run.
+EMSCRIPTEN_KEEPALIVE const char* webIntroOutput() {
+    return session.output.c_str();
+}
+
+// Where the page writes a KeyboardEvent's code for webKeyOf: it asks while the
+// machine sleeps, when a call cannot take the stack for its argument.
+EMSCRIPTEN_KEEPALIVE char* webKeyName() {
+    static char name[kKeyNameBytes];
+    return name;
+}
+
+// The key named in webKeyName() as (extended << 8) | make code, or -1.
+EMSCRIPTEN_KEEPALIVE int webKeyOf() {
+    const char* name = webKeyName();
+    const auto key = host::keyOfDomCode(std::string(name, strnlen(name, kKeyNameBytes)));
+    return key ? (key->extended ? 0x100 : 0) | key->code : -1;
+}
+
+// Where the RGBA pixels of a frame slot are.
+EMSCRIPTEN_KEEPALIVE uintptr_t webFrameSlot(int slot) {
+    return reinterpret_cast<uintptr_t>(&session.frames[(slot % kFrameSlots) * kSlotPixels]);
+}
+
+}  // extern "C"

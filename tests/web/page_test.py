@@ -1,0 +1,244 @@
+#!/usr/bin/env python3
+"""The web page in a real browser: Debian's chromium, headless, driven through
+chromedriver, the page served by the test itself on 127.0.0.1.
+
+usage: page_test.py SITE_DIR INTROCAP [unittest options]
+Exits 77 (skipped) when chromium, its driver or selenium is missing."""
+import base64
+import io
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "host", "web"))
+import serve  # noqa: E402  the page's own server, as scripts/run-intro.sh --web runs it
+
+try:
+    from PIL import Image
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+except ImportError as e:
+    print(f"skipped: {e}")
+    sys.exit(77)
+
+SITE = INTROCAP = None
+CHIP_RATE = 14318180 / 288
+CHROMIUM_FLAGS = [
+    "--headless=new", "--no-sandbox", "--window-size=900,760",
+    # Sound without a device, started by the test's click as by a person's.
+    "--autoplay-policy=no-user-gesture-required", "--use-fake-ui-for-media-stream",
+    "--mute-audio",
+]
+NO_WASM = "delete window.WebAssembly;"
+NO_AUDIO = "delete window.AudioContext; delete window.webkitAudioContext; delete window.AudioWorkletNode;"
+
+
+def find_driver():
+    for path in ("/usr/bin/chromedriver", shutil.which("chromedriver") or ""):
+        if path and os.access(path, os.X_OK):
+            return path
+    return None
+
+
+class Browser:
+    """One chromium with the page open."""
+
+    def __init__(self, url, before_load=None):
+        options = webdriver.ChromeOptions()
+        for flag in CHROMIUM_FLAGS:
+            options.add_argument(flag)
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        self.driver = webdriver.Chrome(service=Service(find_driver()), options=options)
+        if before_load:
+            self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                        {"source": before_load})
+        self.driver.get(url)
+
+    def close(self):
+        self.driver.quit()
+
+    def status(self):
+        return self.driver.execute_script("return window.intro.status")
+
+    def wait(self, what, predicate, seconds=30):
+        end = time.monotonic() + seconds
+        while True:
+            s = self.status()
+            if predicate(s):
+                return s
+            if time.monotonic() > end:
+                raise AssertionError(f"waited {seconds} s for {what}; status: {s}")
+            time.sleep(0.05)
+
+    def click(self, element_id):
+        self.driver.find_element("id", element_id).click()
+
+    def text(self, element_id):
+        return self.driver.find_element("id", element_id).text
+
+    def console_errors(self):
+        return [e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+
+    def canvas(self):
+        """The retrace on the canvas and its pixels, read in one go."""
+        retrace, url = self.driver.execute_script(
+            "const s = window.intro.status;"
+            "return [s.shownRetrace, document.getElementById('screen').toDataURL('image/png')];")
+        png = base64.b64decode(url.split(",", 1)[1])
+        return retrace, Image.open(io.BytesIO(png)).convert("RGB")
+
+    def hold_escape_until_ended(self):
+        ActionChains(self.driver).key_down(Keys.ESCAPE).perform()
+        try:
+            return self.wait("the end of the intro", lambda s: s["state"] != "running", 30)
+        finally:
+            ActionChains(self.driver).key_up(Keys.ESCAPE).perform()
+
+
+def introcap(*args):
+    return subprocess.run([INTROCAP, *args], capture_output=True, check=False)
+
+
+def credit_lines():
+    out = introcap("--seed", "0", "--key", "at 1s hold Escape 5s", "--max-seconds", "60",
+                   "--stdout", "-")
+    assert out.returncode == 0, out.stderr
+    return [l for l in out.stdout.decode().replace("\r", "").split("\n") if l]
+
+
+def introcap_frame(seed, retrace, folder):
+    out = introcap("--seed", str(seed), "--frames", str(retrace), "--png-dir", folder,
+                   "--max-seconds", str(retrace / 70 + 2), "--stdout", os.path.join(folder, "out.txt"))
+    assert out.returncode in (0, 3), out.stderr
+    return Image.open(os.path.join(folder, f"frame-{retrace:05d}.png")).convert("RGB")
+
+
+def queued_seconds(s):
+    """Sound handed to the worklet and not yet played."""
+    return s["audioSamples"] / CHIP_RATE - s["playedSamples"] / s["audioRate"]
+
+
+class WebPage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = serve.make_server(SITE)
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.base = f"http://127.0.0.1:{cls.server.server_port}/index.html"
+        cls.credits = credit_lines()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+
+    def open(self, query="", before_load=None):
+        browser = Browser(self.base + query, before_load)
+        self.addCleanup(browser.close)
+        return browser
+
+    def test_a_run_shows_the_frames_plays_the_sound_and_ends_twice(self):
+        b = self.open("?seed=0")
+        b.wait("the module", lambda s: s["state"] == "ready")
+        b.click("cover")
+        # The first pair sliding in and at rest (tests/fixtures' mid-slide and
+        # pair-at-rest): a frame shown beside the wrong retrace would differ in
+        # the first, a picture gone wrong through the DAC in both.
+        for moment, first in (("sliding in", 380), ("at rest", 441)):
+            b.wait(f"the first pair {moment}", lambda s: s["shownRetrace"] >= first)
+            retrace, shown = b.canvas()
+            with tempfile.TemporaryDirectory() as folder:
+                expected = introcap_frame(0, retrace, folder)
+            self.assertEqual(shown.size, (320, 200))
+            differing = sum(1 for a, e in zip(shown.getdata(), expected.getdata()) if a != e)
+            self.assertEqual(differing, 0, f"{moment}, retrace {retrace}: {differing} pixels "
+                                           "differ from introcap's frame")
+
+        s = b.wait("a second of sound", lambda s: s["audibleSamples"] >= s["audioRate"] > 0)
+        self.assertFalse(s["silent"])
+        self.assertLess(queued_seconds(s), 0.3)
+
+        for run in (1, 2):
+            s = b.hold_escape_until_ended()
+            self.assertEqual((s["state"], s["exitCode"], s["run"]), ("ended", 0, run))
+            screen = b.text("dos").split("\n")
+            self.assertEqual(screen[:3], ["C:\\>INTRO"] + self.credits)
+            if run == 1:
+                b.click("again")
+                b.wait("the second run", lambda s: s["run"] == 2 and s["shownRetrace"] > 140
+                       and s["audibleSamples"] > 0)
+        self.assertEqual(b.console_errors(), [])
+
+    def test_a_key_script_in_the_address_ends_the_intro(self):
+        keys = urllib.parse.quote("at 2s hold Escape 3s;# the exit sequence takes about 1.5 s")
+        b = self.open(f"?seed=32&keys={keys}")
+        b.wait("the module", lambda s: s["state"] == "ready")
+        b.click("cover")
+        s = b.wait("the end", lambda s: s["state"] == "ended", 30)
+        self.assertEqual(s["exitCode"], 0)
+        self.assertEqual(b.text("dos").split("\n")[1:3], self.credits)
+        self.assertEqual(b.console_errors(), [])
+
+    def test_what_the_page_says_when_it_cannot_run_as_asked(self):
+        cases = [
+            # (name, query, script run before the page's own, message wanted, state wanted)
+            ("no WebAssembly", "", NO_WASM, "cannot run WebAssembly", "failed"),
+            ("bad key script", "?keys=at%20soon%20press%20Escape", None, "keys:1:", "failed"),
+            ("no Web Audio", "?seed=0", NO_AUDIO, "runs silently", "running"),
+        ]
+        for name, query, before, message, state in cases:
+            with self.subTest(name):
+                b = self.open(query, before)
+                if name != "no WebAssembly":
+                    b.wait("the module", lambda s: s["state"] == "ready")
+                    b.click("cover")
+                s = b.wait(message, lambda s: message in s["message"], 10)
+                self.assertEqual(s["state"], state)
+                if state == "running":
+                    # Silent, the page's clock paces the machine: a second is a second.
+                    start = b.wait("the machine", lambda s: s["virtualSeconds"] > 0.2)
+                    time.sleep(2)
+                    s = b.status()
+                    self.assertTrue(s["silent"])
+                    self.assertAlmostEqual(s["virtualSeconds"] - start["virtualSeconds"], 2, delta=0.6)
+                    self.assertEqual(s["audioSamples"], 0)
+                self.assertEqual(b.console_errors(), [])
+
+    def test_a_frozen_page_does_not_pile_up_work(self):
+        for name, before in (("with sound", None), ("silent", NO_AUDIO)):
+            with self.subTest(name):
+                b = self.open("?seed=0", before)
+                b.wait("the module", lambda s: s["state"] == "ready")
+                b.click("cover")
+                frozen = b.wait("a second of the intro", lambda s: s["virtualSeconds"] > 1)
+                # What a tab in the background may meet: its tasks and timers stop.
+                b.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "frozen"})
+                time.sleep(3)
+                b.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "active"})
+                thawed = b.status()
+                time.sleep(0.5)
+                s = b.status()
+                # The machine stood still, and afterwards runs on at its pace
+                # instead of making up for the three seconds at once.
+                self.assertLess(thawed["virtualSeconds"] - frozen["virtualSeconds"], 0.5)
+                self.assertLess(s["virtualSeconds"] - thawed["virtualSeconds"], 1.0)
+                self.assertGreater(s["virtualSeconds"], thawed["virtualSeconds"])
+                if name == "with sound":
+                    self.assertLess(queued_seconds(s), 0.3)
+                self.assertLess(s["longestWakeMs"], 100)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    SITE, INTROCAP = sys.argv[1], sys.argv[2]
+    if not find_driver() or not shutil.which("chromium"):
+        print("skipped: no chromium or chromedriver")
+        sys.exit(77)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
