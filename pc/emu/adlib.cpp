@@ -1,5 +1,7 @@
 #include "pc/emu/adlib.h"
 
+#include "pc/emu/ports.h"
+
 namespace emu {
 
 Adlib::Adlib(std::unique_ptr<OplChip> chip) : chip_(std::move(chip)) {}
@@ -21,11 +23,11 @@ void Adlib::renderTo(Time now) {
 
 void Adlib::write(uint16_t port, uint8_t value, Time now) {
     if (!chip_) return;
-    if (port == 0x388) {
+    if (port == kAdlibIndexPort) {
         index_ = value;
         return;
     }
-    if (port != 0x389) return;
+    if (port != kAdlibDataPort) return;
     renderTo(now);
     chip_->write(index_, value);
     registers_[index_] = value;
@@ -33,7 +35,7 @@ void Adlib::write(uint16_t port, uint8_t value, Time now) {
 }
 
 uint8_t Adlib::read(uint16_t port, Time now) {
-    if (!chip_ || port != 0x388) return 0xFF;
+    if (!chip_ || port != kAdlibIndexPort) return kFloatingBus;
     renderTo(now);
     return chip_->status();
 }

@@ -20,7 +20,7 @@ namespace emu {
 // What stands behind the ports: our OPL2 emulation in the programs, anything
 // with the same register interface in tests.
 class OplChip {
-public:
+  public:
     virtual ~OplChip() = default;
     virtual void write(uint8_t reg, uint8_t value) = 0;
     virtual uint8_t status() const = 0;
@@ -35,7 +35,7 @@ struct OplWrite {
 };
 
 class Adlib {
-public:
+  public:
     // Without a chip the ports float: the status reads FFh.
     explicit Adlib(std::unique_ptr<OplChip> chip);
 
@@ -54,7 +54,7 @@ public:
     const std::vector<OplWrite>& writes() const { return writes_; }
     const uint8_t* registers() const { return registers_; }
 
-private:
+  private:
     void renderTo(Time now);
 
     std::unique_ptr<OplChip> chip_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pc/emu/ports.h"
+
 namespace emu {
 
 void Keyboard::send(Key key, bool release, Time now) {
@@ -27,7 +29,9 @@ void Keyboard::release(Key key, Time now) {
     }
 }
 
-Time Keyboard::nextEvent() const { return std::min(nextByte_, nextRepeat_); }
+Time Keyboard::nextEvent() const {
+    return std::min(nextByte_, nextRepeat_);
+}
 
 bool Keyboard::update(Time now) {
     bool landed = false;
@@ -49,8 +53,8 @@ bool Keyboard::update(Time now) {
 }
 
 uint8_t Keyboard::read(uint16_t port, Time now) {
-    if (port == 0x64) return uint8_t(0x14 | (outputFull_ ? 1 : 0));
-    if (port != 0x60) return 0xFF;
+    if (port == kKeyboardStatusPort) return uint8_t(0x14 | (outputFull_ ? 1 : 0));
+    if (port != kKeyboardDataPort) return kFloatingBus;
     if (outputFull_) {
         outputFull_ = false;
         if (!line_.empty()) nextByte_ = now + kByteTime;

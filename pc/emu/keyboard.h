@@ -24,7 +24,7 @@ struct Key {
 };
 
 class Keyboard {
-public:
+  public:
     // The keyboard's power-on typematic setting: 500 ms delay, 10.9 keys a second.
     static constexpr Time kRepeatDelay = fromMilliseconds(500);
     static constexpr Time kRepeatInterval = kCrystalHz * 10 / 109;
@@ -44,7 +44,7 @@ public:
     uint8_t read(uint16_t port, Time now);
     bool held(Key key) const { return held_ && heldKey_ == key; }
 
-private:
+  private:
     void send(Key key, bool release, Time now);
 
     std::deque<uint8_t> line_;  // bytes the keyboard still has to send

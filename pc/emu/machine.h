@@ -162,7 +162,14 @@ class Machine {
     Time nextEventTime() const;
     void serviceInterrupts();
     void deliver(uint8_t vector);
-    void checkHalt();
+    // What every platform call does first: count itself, notice a halt.
+    void platformCall() {
+        ++calls_;
+        checkHalt();
+    }
+    void checkHalt() {
+        if (programRunning_ && (haltRequested_ || now_ >= options_.timeLimit)) throw MachineHalt{};
+    }
     void countPort(uint16_t port, bool write);
     void biosTimerTick();
     void biosKeyboard();

@@ -19,7 +19,7 @@ namespace emu {
 class Memory;
 
 class Vga {
-public:
+  public:
     static constexpr uint32_t kFrameBufferAddress = 0xA0000;
     static constexpr uint32_t kTextBufferAddress = 0xB8000;
     static constexpr uint16_t kWidth = 320;
@@ -60,7 +60,7 @@ public:
     // the DAC's 6-bit values expanded as (v << 2) | (v >> 4). Black in text mode.
     void renderRgb(uint8_t* rgb) const;
 
-private:
+  private:
     void loadDefaultPalette(uint8_t mode);
 
     Memory& memory_;
