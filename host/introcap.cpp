@@ -262,6 +262,7 @@ std::string oplLog(const emu::Machine& machine) {
 
 int main(int argc, char** argv) {
     Options options = parseOptions(argc, argv);
+    options.machine.soundKept = !options.wavPath.empty() || !options.videoPath.empty();
     emu::Machine machine(options.machine, host::makeOplChip());
 
     bool outputsOk = true;

@@ -225,6 +225,7 @@ int main(int argc, char** argv) {
         if (!audio) fprintf(stderr, "intro: no sound (%s); running silently\n", error.c_str());
     }
 
+    options.soundKept = audio != nullptr;
     emu::Machine machine(options, host::makeOplChip());
     machine.adlib().logWrites(false);
     machine.adlib().keepSamples(audio != nullptr);

@@ -15,6 +15,8 @@ void Adlib::renderTo(Time now) {
         const size_t at = samples_.size();
         samples_.resize(at + n);
         chip_->render(samples_.data() + at, n);
+    } else if (timersOnly_) {
+        chip_->advanceTimers(n);
     } else {
         chip_->render(nullptr, n);
     }

@@ -26,6 +26,9 @@ class OplChip {
     virtual uint8_t status() const = 0;
     // Advances `samples` samples at the chip's rate; `out` may be null.
     virtual void render(int16_t* out, size_t samples) = 0;
+    // Advances `samples` samples of what the status shows (the timers) only,
+    // for when no one keeps the sound.
+    virtual void advanceTimers(size_t samples) { render(nullptr, samples); }
 };
 
 struct OplWrite {
@@ -47,7 +50,8 @@ class Adlib {
     void keepSamples(bool keep) { keepSamples_ = keep; }
     // Renders up to `now` and hands over what was rendered since the last call.
     void takeSamples(Time now, std::vector<int16_t>& out);
-    uint64_t samplesRendered() const { return samplesRendered_; }
+    // When no samples are kept, advance only the chip's timers.
+    void advanceTimersOnly(bool only) { timersOnly_ = only; }
 
     // Keep every register write with its time (for captures and tests).
     void logWrites(bool log) { logWrites_ = log; }
@@ -63,6 +67,7 @@ class Adlib {
     std::vector<OplWrite> writes_;
     bool logWrites_ = true;
     bool keepSamples_ = false;
+    bool timersOnly_ = false;
     std::vector<int16_t> samples_;
     uint64_t samplesRendered_ = 0;
 };

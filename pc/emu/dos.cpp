@@ -24,6 +24,7 @@ void Machine::setVector(uint8_t vector, pc::FarPtr handler) {
     // DOS writes the two words with interrupts disabled.
     memory_.write16(bios::vectorAddress(vector), handler.offset);
     memory_.write16(bios::vectorAddress(vector) + 2, handler.segment);
+    if (onVectorSet) onVectorSet(vector, handler);
 }
 
 uint16_t Machine::dosWrite(const char* text, uint16_t length) {

@@ -17,7 +17,7 @@ constexpr uint16_t kEntryStride = 16;
 
 }  // namespace
 
-void Machine::serviceInterrupts() {
+void Machine::deliverPending() {
     while (interruptsEnabled_) {
         const int irq = pic_.pending();
         if (irq < 0) return;

@@ -29,10 +29,6 @@ void Keyboard::release(Key key, Time now) {
     }
 }
 
-Time Keyboard::nextEvent() const {
-    return std::min(nextByte_, nextRepeat_);
-}
-
 bool Keyboard::update(Time now) {
     bool landed = false;
     if (nextRepeat_ <= now) {

@@ -36,7 +36,7 @@ class Keyboard {
     void release(Key key, Time now);
 
     // The next moment something happens here, or kNever.
-    Time nextEvent() const;
+    Time nextEvent() const { return nextByte_ < nextRepeat_ ? nextByte_ : nextRepeat_; }
     // Runs what is due at `now`; returns true when a byte landed in the output
     // buffer (an IRQ 1 edge).
     bool update(Time now);

@@ -19,7 +19,12 @@ thread_local Machine* currentMachine = nullptr;
 }  // namespace
 
 Machine::Machine(MachineOptions options, std::unique_ptr<OplChip> chip)
-    : options_(options), vga_(memory_), adlib_(options.oplPresent ? std::move(chip) : nullptr) {
+    : options_(options),
+      vga_(memory_),
+      adlib_(options.oplPresent ? std::move(chip) : nullptr),
+      nextRetrace_(Vga::retraceStart(0)),
+      portSlots_(std::make_unique<PortCount*[]>(0x10000)) {
+    adlib_.advanceTimersOnly(!options.soundKept);
     powerOn();
 }
 

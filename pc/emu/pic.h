@@ -21,6 +21,9 @@ class Pic {
     // The IRQ that would be delivered now, or -1: requested, not masked, and of
     // higher priority than every request in service.
     int pending() const;
+    // Whether a request is not masked (pending() may still find it waiting
+    // behind one in service).
+    bool deliverable() const { return (request_ & ~mask_) != 0; }
     // The CPU takes the interrupt: the request moves into service.
     void acknowledge(int irq);
 

@@ -8,28 +8,57 @@
 
 namespace emu {
 
-void Machine::countPort(uint16_t port, bool write) {
-    auto& c = portCounts_[port];
-    (write ? c.writes : c.reads)++;
-    if (timerDepth_ > 0) ++timerAccesses_;
+void Machine::countPort(uint16_t port, bool write, uint64_t accesses) {
+    PortCount*& slot = portSlots_[port];
+    if (!slot) slot = &portCounts_[port];
+    (write ? slot->writes : slot->reads) += accesses;
+    if (timerDepth_ > 0) timerAccesses_ += accesses;
+}
+
+// A status read that repeats the last one, with no other call between: the
+// program is polling. The clock moves to the next change of the status, or
+// to the next event, and the reads the program would have made on the way
+// are counted without being made one by one. Each of them would have come at
+// a half-line's start and returned its status; those that differ from the
+// last only in a bit the program has shown it ignores are leapt over up to
+// the last half-line before an event, which the step below then delivers as
+// the reads one by one would have.
+uint64_t Machine::leapPolling() {
+    Raster& beam = vga_.raster();
+    beam.moveTo(now_);
+    if (beam.status() != lastStatus_) return 0;
+    const Time horizon = std::min(nextEventTime(), options_.timeLimit);
+    uint64_t leapt = 0;
+    // A program that came back after two reads showing the retrace bit as it
+    // is waits for it to change (one read may have ended another loop); a
+    // loop that went on through both edges of display enable does not wait
+    // for those.
+    if (options_.pollsWaitForRetrace && sameRetraceReads_ >= 2) {
+        const uint8_t ignored = displayToggles_ >= 2 ? Raster::kDisplayDisabled : 0;
+        if (horizon > kPortAccessTime) {
+            leapt = beam.leap(lastStatus_, ignored, horizon - kPortAccessTime - 1);
+        }
+        if (leapt) {
+            lastStatus_ = beam.status();
+            now_ = beam.start() + kPortAccessTime;
+        }
+    }
+    const Time next = std::min(beam.end(), horizon);
+    if (next > now_) {
+        runEventsTo(next);
+        if (onTimePassed) onTimePassed(now_);
+        checkHalt();
+        serviceInterrupts();
+    }
+    return leapt;
 }
 
 uint8_t Machine::in(uint16_t port) {
     platformCall();
     serviceInterrupts();
-    if (port == kInputStatusPort && calls_ == lastStatusCall_ + 1 &&
-        vga_.status(now_) == lastStatus_) {
-        // The program is polling the status register and nothing else happens
-        // until the next event: skip the clock there instead of spinning.
-        const Time next =
-            std::min({Vga::nextStatusChange(now_), nextEventTime(), options_.timeLimit});
-        if (next > now_) {
-            runEventsTo(next);
-            if (onTimePassed) onTimePassed(now_);
-            checkHalt();
-            serviceInterrupts();
-        }
-    }
+    const bool repeated = port == kInputStatusPort && calls_ == lastStatusCall_ + 1;
+    if (!repeated) displayToggles_ = 0;
+    const uint64_t leapt = repeated ? leapPolling() : 0;
     uint8_t value = kFloatingBus;
     switch (port) {
         case kPicCommandPort:
@@ -59,9 +88,12 @@ uint8_t Machine::in(uint16_t port) {
         default:
             break;
     }
-    countPort(port, false);
+    countPort(port, false, 1 + leapt);
     advance(kPortAccessTime);
     if (port == kInputStatusPort) {
+        if ((value ^ lastStatus_) & Raster::kDisplayDisabled) ++displayToggles_;
+        const bool sameRetrace = !((value ^ lastStatus_) & Raster::kVerticalRetrace);
+        sameRetraceReads_ = repeated && sameRetrace ? sameRetraceReads_ + 1 : 1;
         lastStatusCall_ = calls_;
         lastStatus_ = value;
     }

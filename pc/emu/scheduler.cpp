@@ -1,4 +1,6 @@
 // The clock and what happens at given moments: device events and the host's.
+// The next of each kind is kept at hand (machine.h), so a clock step with
+// nothing due is a few comparisons.
 #include <algorithm>
 
 #include "pc/emu/machine.h"
@@ -6,34 +8,20 @@
 namespace emu {
 
 void Machine::schedule(Time at, std::function<void()> action) {
-    scheduled_.push_back(Scheduled{std::max(at, now_), scheduleOrder_++, std::move(action)});
+    scheduled_.emplace(When{std::max(at, now_), scheduleOrder_++}, std::move(action));
 }
 
-Time Machine::nextEventTime() const {
-    Time next = std::min({pit_.nextIrq(), keyboard_.nextEvent(), Vga::retraceStart(retraces_)});
-    for (const auto& s : scheduled_) next = std::min(next, s.at);
-    return next;
-}
-
-void Machine::runEventsTo(Time t) {
+void Machine::runEventsDue(Time t) {
     for (;;) {
         const Time pitAt = pit_.nextIrq();
         const Time keyAt = keyboard_.nextEvent();
-        const Time retraceAt = Vga::retraceStart(retraces_);
-        auto firstScheduled = scheduled_.end();
-        for (auto it = scheduled_.begin(); it != scheduled_.end(); ++it) {
-            if (firstScheduled == scheduled_.end() || it->at < firstScheduled->at ||
-                (it->at == firstScheduled->at && it->order < firstScheduled->order)) {
-                firstScheduled = it;
-            }
-        }
-        const Time scheduledAt = firstScheduled == scheduled_.end() ? kNever : firstScheduled->at;
-        const Time next = std::min({pitAt, keyAt, retraceAt, scheduledAt});
+        const Time scheduledAt = scheduled_.empty() ? kNever : scheduled_.begin()->first.at;
+        const Time next = std::min({pitAt, keyAt, nextRetrace_, scheduledAt});
         if (next > t) break;
         now_ = std::max(now_, next);
         if (next == scheduledAt) {
-            auto action = std::move(firstScheduled->action);
-            scheduled_.erase(firstScheduled);
+            auto action = std::move(scheduled_.begin()->second);
+            scheduled_.erase(scheduled_.begin());
             action();
         } else if (next == pitAt) {
             if (pic_.requested() & 1) ++lostTimerInterrupts_;
@@ -43,15 +31,11 @@ void Machine::runEventsTo(Time t) {
             if (keyboard_.update(next)) pic_.raise(1);
         } else {
             ++retraces_;
+            nextRetrace_ = Vga::retraceStart(retraces_);
             if (onRetrace) onRetrace(retraces_);
         }
     }
     now_ = std::max(now_, t);
-}
-
-void Machine::advance(Time cost) {
-    runEventsTo(now_ + cost);
-    if (onTimePassed) onTimePassed(now_);
 }
 
 }  // namespace emu

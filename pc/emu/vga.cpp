@@ -9,16 +9,6 @@ namespace emu {
 
 namespace {
 
-using u128 = unsigned __int128;
-
-// Crystal periods from power-on to the start of a given dot.
-Time dotTime(uint64_t dot) {
-    return static_cast<Time>((u128(dot) * kCrystalHz + Vga::kDotClockHz - 1) / Vga::kDotClockHz);
-}
-uint64_t dotAt(Time t) {
-    return static_cast<uint64_t>(u128(t) * Vga::kDotClockHz / kCrystalHz);
-}
-
 constexpr uint64_t kDotsPerFrame = uint64_t(Vga::kDotsPerLine) * Vga::kLinesPerFrame;
 
 // The 16 colours of the CGA/EGA attribute set, as the VGA BIOS loads them.
@@ -139,47 +129,19 @@ uint8_t Vga::read(uint16_t port, Time now) {
             return v;
         }
         case kInputStatusPort:
-            return status(now);
+            raster_.moveTo(now);
+            return raster_.status();
         default:
             return kFloatingBus;
     }
 }
 
-Time Vga::frameStart(uint64_t frame) {
-    return dotTime(frame * kDotsPerFrame);
-}
 Time Vga::retraceStart(uint64_t frame) {
-    return dotTime(frame * kDotsPerFrame + uint64_t(kRetraceStartLine) * kDotsPerLine);
+    return Raster::dotTime(frame * kDotsPerFrame + uint64_t(kRetraceStartLine) * kDotsPerLine);
 }
 Time Vga::retraceEnd(uint64_t frame) {
-    return dotTime(frame * kDotsPerFrame +
-                   uint64_t(kRetraceStartLine + kRetraceLines) * kDotsPerLine);
-}
-uint64_t Vga::frameAt(Time t) {
-    return dotAt(t) / kDotsPerFrame;
-}
-
-uint8_t Vga::status(Time t) const {
-    const uint64_t dot = dotAt(t) % kDotsPerFrame;
-    const uint32_t line = static_cast<uint32_t>(dot / kDotsPerLine);
-    const uint32_t column = static_cast<uint32_t>(dot % kDotsPerLine);
-    uint8_t v = 0;
-    if (line >= kRetraceStartLine && line < kRetraceStartLine + kRetraceLines) v |= 0x08;
-    if (line >= kVisibleLines || column >= kVisibleDots) v |= 0x01;
-    return v;
-}
-
-Time Vga::nextStatusChange(Time t) {
-    const uint64_t dot = dotAt(t);
-    const uint64_t lineStart = dot - dot % kDotsPerLine;
-    const uint64_t column = dot % kDotsPerLine;
-    // Within a line the status changes at the end of the visible part and at
-    // the line's end; during the vertical blank only at line boundaries matter,
-    // but stepping by them is cheap and keeps this simple.
-    const uint64_t next =
-        column < kVisibleDots ? lineStart + kVisibleDots : lineStart + kDotsPerLine;
-    Time when = dotTime(next);
-    return when > t ? when : t + 1;
+    return Raster::dotTime(frame * kDotsPerFrame +
+                           uint64_t(kRetraceStartLine + kRetraceLines) * kDotsPerLine);
 }
 
 void Vga::renderRgb(uint8_t* rgb) const {
