@@ -36,6 +36,7 @@ void Machine::deliver(uint8_t vector) {
         if (timerDepth_++ == 0) timerAccesses_ = 0;
     }
     if (vector == bios::kKeyboardVector) ++keyboardInterrupts_;
+    ++handlerDepth_;
 
     if (handler == kBiosTimerHandler) {
         biosTimerTick();
@@ -52,6 +53,7 @@ void Machine::deliver(uint8_t vector) {
         throw MachineFault{text};
     }
 
+    --handlerDepth_;
     if (timer && --timerDepth_ == 0)
         maxTimerAccesses_ = std::max(maxTimerAccesses_, timerAccesses_);
     interruptsEnabled_ = wasEnabled;

@@ -51,6 +51,7 @@ Machine::RunResult Machine::run(const std::function<void()>& entry) {
     interruptsEnabled_ = true;
     haltRequested_ = false;
     timerDepth_ = 0;
+    handlerDepth_ = 0;
     RunResult result{RunResult::End::returned, 0, {}};
     try {
         entry();

@@ -243,6 +243,7 @@ class Machine {
     std::vector<pc::InterruptHandler> entries_;
     pc::FarPtr systemVectors_[256];
     int timerDepth_ = 0;
+    int handlerDepth_ = 0;  // interrupt handlers running, one inside another
     uint64_t timerAccesses_ = 0;
     uint64_t maxTimerAccesses_ = 0;
     uint64_t timerInterrupts_ = 0;

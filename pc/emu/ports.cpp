@@ -32,8 +32,9 @@ uint64_t Machine::leapPolling() {
     // A program that came back after two reads showing the retrace bit as it
     // is waits for it to change (one read may have ended another loop); a
     // loop that went on through both edges of display enable does not wait
-    // for those.
-    if (options_.pollsWaitForRetrace && sameRetraceReads_ >= 2) {
+    // for those. A handler's reads are made one by one: it must not outlast
+    // the interrupts that come after it.
+    if (options_.pollsWaitForRetrace && sameRetraceReads_ >= 2 && handlerDepth_ == 0) {
         const uint8_t ignored = displayToggles_ >= 2 ? Raster::kDisplayDisabled : 0;
         if (horizon > kPortAccessTime) {
             leapt = beam.leap(lastStatus_, ignored, horizon - kPortAccessTime - 1);

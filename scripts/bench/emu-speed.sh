@@ -33,10 +33,11 @@ run() {  # binary config -> seconds of wall time
   local start end
   start=$(date +%s.%N)
   # shellcheck disable=SC2046
-  "$1" --key "at 60s hold Escape 2s" --stdout "$work/stdout.txt" $(args_of "$2") 
+  "$1" --key "at 60s hold Escape 2s" --stdout "$work/stdout.txt" $(args_of "$2")
   end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
+  awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
 }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 "$after" --key "at 60s hold Escape 2s" --stdout "$work/stdout.txt" --summary "$work/summary.txt"
@@ -69,19 +70,36 @@ for config in "${configs[@]}"; do
       ir=$(sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' "$work/cg.err")
       echo "$ir" >"$work/$b-$config.ir"
     fi
-    printf '%-8s %-7s %10.4f %9.0fx %16s\n' "$config" "$b" "$m" "$(echo "$virtual / $m" | bc -l)" "$ir"
+    printf '%-8s %-7s %10.4f %9.0fx %16s\n' "$config" "$b" "$m" "$(ratio "$virtual" "$m")" "$ir"
     echo "$m" >"$work/$b-$config.median"
   done
   if [ -n "$before" ]; then
-    r=$(echo "$(cat "$work/before-$config.median") / $(cat "$work/after-$config.median")" | bc -l)
-    line=$(printf '%-8s faster by %.2fx in time' "$config" "$r")
+    line=$(printf '%-8s faster by %sx in time' "$config" \
+      "$(ratio "$(cat "$work/before-$config.median")" "$(cat "$work/after-$config.median")")")
     if [ "$callgrind" = 1 ]; then
-      line="$line, $(printf '%.2f' "$(echo "$(cat "$work/before-$config.ir") / $(cat "$work/after-$config.ir")" | bc -l)")x in instructions"
+      line="$line, $(ratio "$(cat "$work/before-$config.ir")" "$(cat "$work/after-$config.ir")")x in instructions"
     fi
     echo "$line"
   fi
 done
 
-if command -v dosbox >/dev/null; then
-  echo "DOSBox is installed; its CPU figure for INTRO.EXE is measured beside the window's (another benchmark)."
-fi
+# Host events cost by their number only through what the intro does with
+# them: 10 s with 16000 key events against 10 s with none.
+for i in $(seq 0 15999); do
+  if ((i % 2)); then echo "at $((100 + i / 2))ms release A"; else echo "at $((100 + i / 2))ms press A"; fi
+done >"$work/keys.txt"
+for b in "${binaries[@]}"; do
+  bin=$after
+  [ "$b" = before ] && bin=$before
+  for round in $(seq "$rounds"); do
+    start=$(date +%s.%N)
+    "$bin" --max-seconds 10 --stdout "$work/stdout.txt" >/dev/null 2>&1 || true
+    mid=$(date +%s.%N)
+    "$bin" --max-seconds 10 --keys "$work/keys.txt" --stdout "$work/stdout.txt" >/dev/null 2>&1 || true
+    end=$(date +%s.%N)
+    awk -v a="$start" -v b="$mid" 'BEGIN { print b - a }' >>"$work/$b-nokeys.times"
+    awk -v a="$mid" -v b="$end" 'BEGIN { print b - a }' >>"$work/$b-keys.times"
+  done
+  printf '%-7s 10 s with no key events %.4f s, with 16000 %.4f s\n' "$b" \
+    "$(median <"$work/$b-nokeys.times")" "$(median <"$work/$b-keys.times")"
+done
