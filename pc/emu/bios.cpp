@@ -1,6 +1,7 @@
 // The BIOS services the intro meets: power-on state, the timer and keyboard
 // handlers, the key buffer, the video mode and the time of day.
 #include "pc/emu/bios_data.h"
+#include "pc/emu/key_table.h"
 #include "pc/emu/machine.h"
 #include "pc/emu/ports.h"
 
@@ -18,16 +19,12 @@ constexpr uint8_t kLeftShiftCode = 0x2A;
 constexpr uint8_t kRightShiftCode = 0x36;
 constexpr uint8_t kAltCode = 0x38;
 
-// Set-1 make codes to the characters the BIOS puts in its buffer (US layout).
+// The character the BIOS puts in its buffer with a key's make code.
 char asciiOf(uint8_t code, bool shift) {
-    static const char kPlain[] =
-        "\0\x1b"
-        "1234567890-=\b\tqwertyuiop[]\r\0asdfghjkl;'`\0\\zxcvbnm,./\0*\0 ";
-    static const char kShifted[] =
-        "\0\x1b"
-        "!@#$%^&*()_+\b\tQWERTYUIOP{}\r\0ASDFGHJKL:\"~\0|ZXCVBNM<>?\0*\0 ";
-    if (code >= sizeof(kPlain) - 1) return 0;
-    return shift ? kShifted[code] : kPlain[code];
+    for (const KeyInfo& k : kKeyTable) {
+        if (!k.key.extended && k.key.code == code) return shift ? k.shifted : k.plain;
+    }
+    return 0;
 }
 
 }  // namespace
