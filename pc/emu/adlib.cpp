@@ -4,6 +4,14 @@
 
 namespace emu {
 
+namespace {
+
+constexpr uint8_t kTimerControl = 0x04;
+constexpr uint8_t kTimerFlagReset = 0x80;
+constexpr uint8_t kTimerStarts = 0x03;
+
+}  // namespace
+
 Adlib::Adlib(std::unique_ptr<OplChip> chip) : chip_(std::move(chip)) {}
 
 void Adlib::renderTo(Time now) {
@@ -33,12 +41,16 @@ void Adlib::write(uint16_t port, uint8_t value, Time now) {
     renderTo(now);
     chip_->write(index_, value);
     registers_[index_] = value;
+    // Register 04h: a write with the reset bit clears the flags and nothing else.
+    if (index_ == kTimerControl && !(value & kTimerFlagReset)) timersRunning_ = value & kTimerStarts;
     if (logWrites_) writes_.push_back(OplWrite{now, index_, value});
 }
 
 uint8_t Adlib::read(uint16_t port, Time now) {
     if (!chip_ || port != kAdlibIndexPort) return kFloatingBus;
-    renderTo(now);
+    // The status shows the timers' flags, which change only while a timer
+    // runs: with both stopped, what is due is rendered at the next write.
+    if (timersRunning_) renderTo(now);
     return chip_->status();
 }
 

@@ -18,7 +18,8 @@
 namespace emu {
 
 // What stands behind the ports: our OPL2 emulation in the programs, anything
-// with the same register interface in tests.
+// with the same register interface in tests. As on an OPL2, the status may
+// change only while a timer runs (register 04h).
 class OplChip {
   public:
     virtual ~OplChip() = default;
@@ -68,6 +69,7 @@ class Adlib {
     bool logWrites_ = true;
     bool keepSamples_ = false;
     bool timersOnly_ = false;
+    uint8_t timersRunning_ = 0;  // register 04h's start bits as they stand
     std::vector<int16_t> samples_;
     uint64_t samplesRendered_ = 0;
 };

@@ -204,7 +204,13 @@ class Machine {
     void checkHalt() {
         if (programRunning_ && (haltRequested_ || now_ >= options_.timeLimit)) throw MachineHalt{};
     }
-    void countPort(uint16_t port, bool write, uint64_t accesses = 1);
+    void countPort(uint16_t port, bool write, uint64_t accesses = 1) {
+        PortCount* c = portSlots_[port];
+        if (!c) c = firstAccess(port);
+        (write ? c->writes : c->reads) += accesses;
+        if (timerDepth_ > 0) timerAccesses_ += accesses;
+    }
+    PortCount* firstAccess(uint16_t port);
     void biosTimerTick();
     void biosKeyboard();
     void powerOn();

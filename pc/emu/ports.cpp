@@ -8,11 +8,8 @@
 
 namespace emu {
 
-void Machine::countPort(uint16_t port, bool write, uint64_t accesses) {
-    PortCount*& slot = portSlots_[port];
-    if (!slot) slot = &portCounts_[port];
-    (write ? slot->writes : slot->reads) += accesses;
-    if (timerDepth_ > 0) timerAccesses_ += accesses;
+PortCount* Machine::firstAccess(uint16_t port) {
+    return portSlots_[port] = &portCounts_[port];
 }
 
 // A status read that repeats the last one, with no other call between: the

@@ -103,3 +103,23 @@ for b in "${binaries[@]}"; do
   printf '%-7s 10 s with no key events %.4f s, with 16000 %.4f s\n' "$b" \
     "$(median <"$work/$b-nokeys.times")" "$(median <"$work/$b-keys.times")"
 done
+
+# DOSBox running INTRO.EXE (headless, 30000 fixed cycles, as the DOS tests run
+# it) for 10 s of real time: the CPU it takes for a second of intro, beside
+# introcap's.
+exe="$(dirname "$after")/../pc/dos/INTRO.EXE"
+if command -v dosbox >/dev/null && [ -f "$exe" ]; then
+  mkdir -p "$work/c" "$work/home"
+  cp "$exe" "$work/c/INTRO.EXE"
+  printf '%s\n' "[sdl]" "output=surface" "[dosbox]" "machine=svga_s3" "memsize=16" \
+    "[cpu]" "core=normal" "cputype=386" "cycles=fixed 30000" "[mixer]" "rate=44100" \
+    "[sblaster]" "sbtype=sb16" "oplmode=opl2" "[speaker]" "pcspeaker=false" \
+    "[autoexec]" "mount c $work/c" "c:" "INTRO.EXE" >"$work/dosbox.conf"
+  HOME="$work/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy /usr/bin/time -f "%U %S" -o "$work/dosbox.cpu" \
+    timeout 10 dosbox -conf "$work/dosbox.conf" >"$work/dosbox.log" 2>&1 || true
+  cpu=$(awk '{ print ($1 + $2) / 10 }' "$work/dosbox.cpu")
+  plain=$(cat "$work/after-plain.median")
+  printf 'DOSBox: %.4f s of CPU a second of intro; introcap plain: %.5f s (%sx less)\n' "$cpu" \
+    "$(awk -v m="$plain" -v v="$virtual" 'BEGIN { print m / v }')" \
+    "$(ratio "$cpu" "$(awk -v m="$plain" -v v="$virtual" 'BEGIN { print m / v }')")"
+fi
