@@ -42,7 +42,8 @@ void Adlib::write(uint16_t port, uint8_t value, Time now) {
     chip_->write(index_, value);
     registers_[index_] = value;
     // Register 04h: a write with the reset bit clears the flags and nothing else.
-    if (index_ == kTimerControl && !(value & kTimerFlagReset)) timersRunning_ = value & kTimerStarts;
+    if (index_ == kTimerControl && !(value & kTimerFlagReset))
+        timersRunning_ = value & kTimerStarts;
     if (logWrites_) writes_.push_back(OplWrite{now, index_, value});
 }
 

@@ -117,7 +117,7 @@ if command -v dosbox >/dev/null && [ -f "$exe" ]; then
     "[autoexec]" "mount c $work/c" "c:" "INTRO.EXE" >"$work/dosbox.conf"
   HOME="$work/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy /usr/bin/time -f "%U %S" -o "$work/dosbox.cpu" \
     timeout 10 dosbox -conf "$work/dosbox.conf" >"$work/dosbox.log" 2>&1 || true
-  cpu=$(awk '{ print ($1 + $2) / 10 }' "$work/dosbox.cpu")
+  cpu=$(awk 'END { print ($1 + $2) / 10 }' "$work/dosbox.cpu")  # after timeout's own line
   plain=$(cat "$work/after-plain.median")
   printf 'DOSBox: %.4f s of CPU a second of intro; introcap plain: %.5f s (%sx less)\n' "$cpu" \
     "$(awk -v m="$plain" -v v="$virtual" 'BEGIN { print m / v }')" \
