@@ -101,7 +101,9 @@ int main(int argc, char** argv) {
         outputs.abandon();
         return common::kExitOutputFailed;
     }
-    emu::Machine machine(options.machine, host::makeOplChip());
+    emu::MachineOptions machineOptions = options.machine;
+    machineOptions.soundKept = outputs.wantSound();  // no synthesis that nobody keeps
+    emu::Machine machine(machineOptions, host::makeOplChip());
     KeyEvents keys(machine, options.keys);
 
     const auto result = run(machine, keys, outputs);

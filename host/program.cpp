@@ -12,6 +12,7 @@ class Opl2Chip : public emu::OplChip {
     void write(uint8_t reg, uint8_t value) override { chip_.write(reg, value); }
     uint8_t status() const override { return chip_.status(); }
     void render(int16_t* out, size_t samples) override { chip_.render(out, samples); }
+    void advanceTimers(size_t samples) override { chip_.advanceTimers(samples); }
 
   private:
     opl2::Chip chip_;

@@ -34,10 +34,17 @@ double threadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// With no audio device nobody keeps the sound: the chip's timers alone move on.
+emu::MachineOptions withSoundKept(emu::MachineOptions options, bool kept) {
+    options.soundKept = kept;
+    return options;
+}
+
 }  // namespace
 
 EmulatedPc::EmulatedPc(Settings settings)
-    : settings_(std::move(settings)), machine_(settings_.machine, makeOplChip()) {
+    : settings_(std::move(settings)),
+      machine_(withSoundKept(settings_.machine, settings_.audio != nullptr), makeOplChip()) {
     machine_.adlib().logWrites(false);
     machine_.adlib().keepSamples(settings_.audio != nullptr);
 }

@@ -1,6 +1,16 @@
 #include "pc/emu/adlib.h"
 
+#include "pc/emu/ports.h"
+
 namespace emu {
+
+namespace {
+
+constexpr uint8_t kTimerControl = 0x04;
+constexpr uint8_t kTimerFlagReset = 0x80;
+constexpr uint8_t kTimerStarts = 0x03;
+
+}  // namespace
 
 Adlib::Adlib(std::unique_ptr<OplChip> chip) : chip_(std::move(chip)) {}
 
@@ -13,6 +23,8 @@ void Adlib::renderTo(Time now) {
         const size_t at = samples_.size();
         samples_.resize(at + n);
         chip_->render(samples_.data() + at, n);
+    } else if (timersOnly_) {
+        chip_->advanceTimers(n);
     } else {
         chip_->render(nullptr, n);
     }
@@ -21,20 +33,25 @@ void Adlib::renderTo(Time now) {
 
 void Adlib::write(uint16_t port, uint8_t value, Time now) {
     if (!chip_) return;
-    if (port == 0x388) {
+    if (port == kAdlibIndexPort) {
         index_ = value;
         return;
     }
-    if (port != 0x389) return;
+    if (port != kAdlibDataPort) return;
     renderTo(now);
     chip_->write(index_, value);
     registers_[index_] = value;
+    // Register 04h: a write with the reset bit clears the flags and nothing else.
+    if (index_ == kTimerControl && !(value & kTimerFlagReset))
+        timersRunning_ = value & kTimerStarts;
     if (logWrites_) writes_.push_back(OplWrite{now, index_, value});
 }
 
 uint8_t Adlib::read(uint16_t port, Time now) {
-    if (!chip_ || port != 0x388) return 0xFF;
-    renderTo(now);
+    if (!chip_ || port != kAdlibIndexPort) return kFloatingBus;
+    // The status shows the timers' flags, which change only while a timer
+    // runs: with both stopped, what is due is rendered at the next write.
+    if (timersRunning_) renderTo(now);
     return chip_->status();
 }
 

@@ -18,14 +18,18 @@
 namespace emu {
 
 // What stands behind the ports: our OPL2 emulation in the programs, anything
-// with the same register interface in tests.
+// with the same register interface in tests. As on an OPL2, the status may
+// change only while a timer runs (register 04h).
 class OplChip {
-public:
+  public:
     virtual ~OplChip() = default;
     virtual void write(uint8_t reg, uint8_t value) = 0;
     virtual uint8_t status() const = 0;
     // Advances `samples` samples at the chip's rate; `out` may be null.
     virtual void render(int16_t* out, size_t samples) = 0;
+    // Advances `samples` samples of what the status shows (the timers) only,
+    // for when no one keeps the sound.
+    virtual void advanceTimers(size_t samples) { render(nullptr, samples); }
 };
 
 struct OplWrite {
@@ -35,7 +39,7 @@ struct OplWrite {
 };
 
 class Adlib {
-public:
+  public:
     // Without a chip the ports float: the status reads FFh.
     explicit Adlib(std::unique_ptr<OplChip> chip);
 
@@ -47,14 +51,15 @@ public:
     void keepSamples(bool keep) { keepSamples_ = keep; }
     // Renders up to `now` and hands over what was rendered since the last call.
     void takeSamples(Time now, std::vector<int16_t>& out);
-    uint64_t samplesRendered() const { return samplesRendered_; }
+    // When no samples are kept, advance only the chip's timers.
+    void advanceTimersOnly(bool only) { timersOnly_ = only; }
 
     // Keep every register write with its time (for captures and tests).
     void logWrites(bool log) { logWrites_ = log; }
     const std::vector<OplWrite>& writes() const { return writes_; }
     const uint8_t* registers() const { return registers_; }
 
-private:
+  private:
     void renderTo(Time now);
 
     std::unique_ptr<OplChip> chip_;
@@ -63,6 +68,8 @@ private:
     std::vector<OplWrite> writes_;
     bool logWrites_ = true;
     bool keepSamples_ = false;
+    bool timersOnly_ = false;
+    uint8_t timersRunning_ = 0;  // register 04h's start bits as they stand
     std::vector<int16_t> samples_;
     uint64_t samplesRendered_ = 0;
 };

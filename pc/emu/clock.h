@@ -11,17 +11,25 @@ namespace emu {
 using Time = uint64_t;
 
 constexpr uint64_t kCrystalHz = 14318180;
-constexpr Time kPitInputPeriod = 12;       // PIT input: 1193181.67 Hz
-constexpr Time kOplSamplePeriod = 288;     // 4 * 72 crystal periods: 49715.9 Hz
+constexpr Time kPitInputPeriod = 12;    // PIT input: 1193181.67 Hz
+constexpr Time kOplSamplePeriod = 288;  // 4 * 72 crystal periods: 49715.9 Hz
 constexpr Time kNever = UINT64_MAX;
 
 // One ISA bus I/O cycle as a 386 makes it, about 1 us: long enough that the
 // player's 22 status reads after a data write cover the chip's 23 us.
 constexpr Time kPortAccessTime = 15;
 
-constexpr Time fromMicroseconds(uint64_t us) { return us * kCrystalHz / 1000000; }
-constexpr Time fromMilliseconds(uint64_t ms) { return ms * kCrystalHz / 1000; }
-constexpr uint64_t toMicroseconds(Time t) { return t * 1000000 / kCrystalHz; }
-constexpr double toSeconds(Time t) { return static_cast<double>(t) / kCrystalHz; }
+constexpr Time fromMicroseconds(uint64_t us) {
+    return us * kCrystalHz / 1000000;
+}
+constexpr Time fromMilliseconds(uint64_t ms) {
+    return ms * kCrystalHz / 1000;
+}
+constexpr uint64_t toMicroseconds(Time t) {
+    return t * 1000000 / kCrystalHz;
+}
+constexpr double toSeconds(Time t) {
+    return static_cast<double>(t) / kCrystalHz;
+}
 
 }  // namespace emu

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pc/emu/ports.h"
+
 namespace emu {
 
 void Keyboard::send(Key key, bool release, Time now) {
@@ -27,8 +29,6 @@ void Keyboard::release(Key key, Time now) {
     }
 }
 
-Time Keyboard::nextEvent() const { return std::min(nextByte_, nextRepeat_); }
-
 bool Keyboard::update(Time now) {
     bool landed = false;
     if (nextRepeat_ <= now) {
@@ -49,8 +49,8 @@ bool Keyboard::update(Time now) {
 }
 
 uint8_t Keyboard::read(uint16_t port, Time now) {
-    if (port == 0x64) return uint8_t(0x14 | (outputFull_ ? 1 : 0));
-    if (port != 0x60) return 0xFF;
+    if (port == kKeyboardStatusPort) return uint8_t(0x14 | (outputFull_ ? 1 : 0));
+    if (port != kKeyboardDataPort) return kFloatingBus;
     if (outputFull_) {
         outputFull_ = false;
         if (!line_.empty()) nextByte_ = now + kByteTime;

@@ -24,7 +24,7 @@ struct Key {
 };
 
 class Keyboard {
-public:
+  public:
     // The keyboard's power-on typematic setting: 500 ms delay, 10.9 keys a second.
     static constexpr Time kRepeatDelay = fromMilliseconds(500);
     static constexpr Time kRepeatInterval = kCrystalHz * 10 / 109;
@@ -36,7 +36,7 @@ public:
     void release(Key key, Time now);
 
     // The next moment something happens here, or kNever.
-    Time nextEvent() const;
+    Time nextEvent() const { return nextByte_ < nextRepeat_ ? nextByte_ : nextRepeat_; }
     // Runs what is due at `now`; returns true when a byte landed in the output
     // buffer (an IRQ 1 edge).
     bool update(Time now);
@@ -44,7 +44,7 @@ public:
     uint8_t read(uint16_t port, Time now);
     bool held(Key key) const { return held_ && heldKey_ == key; }
 
-private:
+  private:
     void send(Key key, bool release, Time now);
 
     std::deque<uint8_t> line_;  // bytes the keyboard still has to send

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <map>
@@ -56,6 +57,14 @@ struct MachineOptions {
     int64_t stdoutCapacity = -1;
     // Stop the program (MachineHalt) once the clock passes this; kNever = never.
     Time timeLimit = kNever;
+    // False when no one keeps the chip's sound: only its timers (what its
+    // status shows) move on, and nothing is synthesized.
+    bool soundKept = true;
+    // The program's tight loops on the input status register wait for the
+    // retrace bit, so the reads in between that differ only in the
+    // display-enable bit need not be made one by one. False for a caller that
+    // watches the clock between its reads instead.
+    bool pollsWaitForRetrace = true;
 };
 
 class Machine {
@@ -133,13 +142,21 @@ class Machine {
     std::function<void(uint64_t n)> onRetrace;
     // Called whenever the clock has moved on; a real-time host sleeps here.
     std::function<void(Time now)> onTimePassed;
-    // A host event at a given time (key presses of a script, ...).
+    // A host event at a given time (key presses of a script, ...). Events at
+    // the same time run in the order they were scheduled.
     void schedule(Time at, std::function<void()> action);
+    // Called when the program sets an interrupt vector (DOS function 25h),
+    // after the vector table holds the new handler.
+    std::function<void(uint8_t vector, pc::FarPtr handler)> onVectorSet;
     // Stops the program at its next platform call (from any thread).
     void requestHalt() { haltRequested_ = true; }
 
     const std::string& standardOutput() const { return stdout_; }
     const std::map<uint16_t, PortCount>& portCounts() const { return portCounts_; }
+    PortCount portCount(uint16_t port) const {
+        const PortCount* c = portSlots_[port];
+        return c ? *c : PortCount{};
+    }
     uint64_t maxPortAccessesInTimerInterrupt() const { return maxTimerAccesses_; }
     uint64_t timerInterrupts() const { return timerInterrupts_; }
     // True while a timer interrupt's handler runs.
@@ -157,13 +174,43 @@ class Machine {
     bool pointsIntoProgram(pc::FarPtr v) const;
 
   private:
-    void advance(Time cost);
-    void runEventsTo(Time t);
-    Time nextEventTime() const;
-    void serviceInterrupts();
+    void advance(Time cost) {
+        runEventsTo(now_ + cost);
+        if (onTimePassed) onTimePassed(now_);
+    }
+    // The clock to t, with every event due by then.
+    void runEventsTo(Time t) {
+        if (t >= nextEventTime()) return runEventsDue(t);
+        if (t > now_) now_ = t;
+    }
+    void runEventsDue(Time t);
+    Time nextEventTime() const {
+        Time next = std::min(pit_.nextIrq(), keyboard_.nextEvent());
+        next = std::min(next, nextRetrace_);
+        if (!scheduled_.empty()) next = std::min(next, scheduled_.begin()->first.at);
+        return next;
+    }
+    void serviceInterrupts() {
+        if (interruptsEnabled_ && pic_.deliverable()) deliverPending();
+    }
+    void deliverPending();
+    uint64_t leapPolling();  // for a status read that repeats the last
     void deliver(uint8_t vector);
-    void checkHalt();
-    void countPort(uint16_t port, bool write);
+    // What every platform call does first: count itself, notice a halt.
+    void platformCall() {
+        ++calls_;
+        checkHalt();
+    }
+    void checkHalt() {
+        if (programRunning_ && (haltRequested_ || now_ >= options_.timeLimit)) throw MachineHalt{};
+    }
+    void countPort(uint16_t port, bool write, uint64_t accesses = 1) {
+        PortCount* c = portSlots_[port];
+        if (!c) c = firstAccess(port);
+        (write ? c->writes : c->reads) += accesses;
+        if (timerDepth_ > 0) timerAccesses_ += accesses;
+    }
+    PortCount* firstAccess(uint16_t port);
     void biosTimerTick();
     void biosKeyboard();
     void powerOn();
@@ -185,24 +232,31 @@ class Machine {
     uint64_t calls_ = 0;
     uint64_t lastStatusCall_ = 0;
     uint8_t lastStatus_ = 0;
+    // In the current run of status reads: the changes of the display-enable
+    // bit, and the reads in a row that showed the retrace bit as it is now.
+    uint32_t displayToggles_ = 0;
+    uint32_t sameRetraceReads_ = 0;
+    Time nextRetrace_;
 
-    struct Scheduled {
+    struct When {
         Time at;
         uint64_t order;
-        std::function<void()> action;
+        bool operator<(const When& o) const { return at != o.at ? at < o.at : order < o.order; }
     };
-    std::vector<Scheduled> scheduled_;
+    std::map<When, std::function<void()>> scheduled_;
     uint64_t scheduleOrder_ = 0;
 
     std::vector<pc::InterruptHandler> entries_;
     pc::FarPtr systemVectors_[256];
     int timerDepth_ = 0;
+    int handlerDepth_ = 0;  // interrupt handlers running, one inside another
     uint64_t timerAccesses_ = 0;
     uint64_t maxTimerAccesses_ = 0;
     uint64_t timerInterrupts_ = 0;
     uint64_t keyboardInterrupts_ = 0;
     uint64_t lostTimerInterrupts_ = 0;
     std::map<uint16_t, PortCount> portCounts_;
+    std::unique_ptr<PortCount*[]> portSlots_;  // each port's entry in portCounts_, or null
 
     std::string stdout_;
     std::map<void*, uint16_t> nearBlocks_;

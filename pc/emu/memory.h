@@ -11,7 +11,7 @@
 namespace emu {
 
 class Memory {
-public:
+  public:
     static constexpr uint32_t kSize = 1u << 20;
 
     Memory() : bytes_(kSize, 0) {}
@@ -55,7 +55,7 @@ public:
     const uint8_t* data() const { return bytes_.data(); }
     uint8_t* data() { return bytes_.data(); }
 
-private:
+  private:
     static bool contiguous(pc::FarPtr p, uint16_t n) {
         return uint32_t(p.offset) + n <= 0x10000 && linear(p) + n <= kSize;
     }

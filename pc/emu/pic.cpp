@@ -1,5 +1,7 @@
 #include "pc/emu/pic.h"
 
+#include "pc/emu/ports.h"
+
 namespace emu {
 
 int Pic::pending() const {
@@ -18,12 +20,12 @@ void Pic::acknowledge(int irq) {
 }
 
 void Pic::write(uint16_t port, uint8_t value) {
-    if (port == 0x21) {
+    if (port == kPicMaskPort) {
         mask_ = value;
         return;
     }
-    if (port != 0x20) return;
-    if (value == 0x20) {
+    if (port != kPicCommandPort) return;
+    if (value == kEndOfInterrupt) {
         // Non-specific EOI: the highest-priority request in service ends.
         for (int irq = 0; irq < 8; ++irq) {
             if (inService_ & (1u << irq)) {
@@ -41,7 +43,7 @@ void Pic::write(uint16_t port, uint8_t value) {
 }
 
 uint8_t Pic::read(uint16_t port) const {
-    if (port == 0x21) return mask_;
+    if (port == kPicMaskPort) return mask_;
     return readInService_ ? inService_ : request_;
 }
 

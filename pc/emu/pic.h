@@ -13,12 +13,17 @@
 namespace emu {
 
 class Pic {
-public:
+  public:
+    static constexpr uint8_t kEndOfInterrupt = 0x20;  // OCW2: non-specific EOI
+
     void raise(int irq) { request_ |= uint8_t(1u << irq); }
 
     // The IRQ that would be delivered now, or -1: requested, not masked, and of
     // higher priority than every request in service.
     int pending() const;
+    // Whether a request is not masked (pending() may still find it waiting
+    // behind one in service).
+    bool deliverable() const { return (request_ & ~mask_) != 0; }
     // The CPU takes the interrupt: the request moves into service.
     void acknowledge(int irq);
 
@@ -29,7 +34,7 @@ public:
     uint8_t requested() const { return request_; }
     uint8_t mask() const { return mask_; }
 
-private:
+  private:
     uint8_t request_ = 0;
     uint8_t inService_ = 0;
     uint8_t mask_ = 0xB8;  // as DOS leaves it: IRQ 0, 1, 2 and 6 enabled

@@ -1,5 +1,7 @@
 #include "pc/emu/pit.h"
 
+#include "pc/emu/ports.h"
+
 namespace emu {
 
 void Pit::irqHappened() {
@@ -14,7 +16,7 @@ void Pit::irqHappened() {
 }
 
 void Pit::write(uint16_t port, uint8_t value, Time now) {
-    if (port == 0x43) {
+    if (port == kPitControlPort) {
         if ((value >> 6) != 0) return;  // channels 1 and 2 are not modelled
         if (((value >> 4) & 3) == 0) {
             latch_ = countAt(now);
@@ -26,7 +28,7 @@ void Pit::write(uint16_t port, uint8_t value, Time now) {
         }
         return;
     }
-    if (port != 0x40) return;
+    if (port != kPitCounter0Port) return;
     if (!writeHigh_) {
         lowByte_ = value;
         writeHigh_ = true;
@@ -44,7 +46,7 @@ uint16_t Pit::countAt(Time now) const {
 }
 
 uint8_t Pit::read(uint16_t port, Time now) {
-    if (port != 0x40) return 0xFF;
+    if (port != kPitCounter0Port) return kFloatingBus;
     const uint16_t count = latched_ ? latch_ : countAt(now);
     const uint8_t v = readHigh_ ? count >> 8 : count & 0xFF;
     if (readHigh_) latched_ = false;

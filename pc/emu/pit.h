@@ -13,7 +13,7 @@
 namespace emu {
 
 class Pit {
-public:
+  public:
     // The divisor's power-on value: a count of 0 means 65536.
     static constexpr uint32_t kPowerOnDivisor = 65536;
 
@@ -31,7 +31,7 @@ public:
     uint16_t programmedCount() const { return programmed_; }
     Time period() const { return Time(divisor_) * kPitInputPeriod; }
 
-private:
+  private:
     uint16_t countAt(Time now) const;
 
     uint32_t divisor_ = kPowerOnDivisor;

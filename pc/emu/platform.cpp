@@ -5,28 +5,60 @@
 namespace pc {
 
 namespace {
-emu::Machine& machine() { return emu::Machine::current(); }
+emu::Machine& machine() {
+    return emu::Machine::current();
+}
 }  // namespace
 
-uint8_t inb(uint16_t port) { return machine().in(port); }
-void outb(uint16_t port, uint8_t value) { machine().out(port, value); }
-void cli() { machine().cli(); }
-void sti() { machine().sti(); }
+uint8_t inb(uint16_t port) {
+    return machine().in(port);
+}
+void outb(uint16_t port, uint8_t value) {
+    machine().out(port, value);
+}
+void cli() {
+    machine().cli();
+}
+void sti() {
+    machine().sti();
+}
 
-FarPtr dosGetVector(uint8_t vector) { return machine().getVector(vector); }
-void dosSetVector(uint8_t vector, FarPtr handler) { machine().setVector(vector, handler); }
-FarPtr interruptEntry(InterruptHandler handler) { return machine().interruptEntry(handler); }
+FarPtr dosGetVector(uint8_t vector) {
+    return machine().getVector(vector);
+}
+void dosSetVector(uint8_t vector, FarPtr handler) {
+    machine().setVector(vector, handler);
+}
+FarPtr interruptEntry(InterruptHandler handler) {
+    return machine().interruptEntry(handler);
+}
 
-void biosSetVideoMode(uint8_t mode) { machine().setVideoMode(mode); }
-uint32_t biosTimeOfDay() { return machine().biosTimeOfDay(); }
+void biosSetVideoMode(uint8_t mode) {
+    machine().setVideoMode(mode);
+}
+uint32_t biosTimeOfDay() {
+    return machine().biosTimeOfDay();
+}
 
-uint16_t dosWrite(const char* text, uint16_t length) { return machine().dosWrite(text, length); }
-void dosExit(uint8_t code) { machine().dosExit(code); }
+uint16_t dosWrite(const char* text, uint16_t length) {
+    return machine().dosWrite(text, length);
+}
+void dosExit(uint8_t code) {
+    machine().dosExit(code);
+}
 
-void* nearAlloc(uint16_t bytes) { return machine().nearAlloc(bytes); }
-void nearFree(void* block) { machine().nearFree(block); }
-FarPtr farAlloc(uint16_t bytes) { return machine().farAlloc(bytes); }
-void farFree(FarPtr block) { machine().farFree(block); }
+void* nearAlloc(uint16_t bytes) {
+    return machine().nearAlloc(bytes);
+}
+void nearFree(void* block) {
+    machine().nearFree(block);
+}
+FarPtr farAlloc(uint16_t bytes) {
+    return machine().farAlloc(bytes);
+}
+void farFree(FarPtr block) {
+    machine().farFree(block);
+}
 
 FarPtr farAddress(const void* object, uint16_t bytes) {
     return machine().farAddress(object, bytes);

@@ -3,30 +3,25 @@
 #include <string.h>
 
 #include "pc/emu/memory.h"
+#include "pc/emu/ports.h"
 
 namespace emu {
 
 namespace {
 
-using u128 = unsigned __int128;
-
-// Crystal periods from power-on to the start of a given dot.
-Time dotTime(uint64_t dot) {
-    return static_cast<Time>((u128(dot) * kCrystalHz + Vga::kDotClockHz - 1) / Vga::kDotClockHz);
-}
-uint64_t dotAt(Time t) { return static_cast<uint64_t>(u128(t) * Vga::kDotClockHz / kCrystalHz); }
-
 constexpr uint64_t kDotsPerFrame = uint64_t(Vga::kDotsPerLine) * Vga::kLinesPerFrame;
 
 // The 16 colours of the CGA/EGA attribute set, as the VGA BIOS loads them.
-constexpr uint8_t kEgaColours[16][3] = {
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+constexpr uint8_t kEgaColours[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                        {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                        {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
 
 }  // namespace
 
-Vga::Vga(Memory& memory) : memory_(memory) { loadDefaultPalette(0x03); }
+Vga::Vga(Memory& memory) : memory_(memory) {
+    loadDefaultPalette(0x03);
+}
 
 // The colours the video BIOS loads with a mode set. For mode 13h: the 16
 // attribute colours, 16 greys, then 9 blocks of 24 hues (3 intensities x 3
@@ -63,12 +58,24 @@ void Vga::loadDefaultPalette(uint8_t mode) {
             const int step = h % 4;
             int r, g, b;
             switch (h / 4) {
-                case 0: r = l[step], g = l[0], b = l[4]; break;
-                case 1: r = l[4], g = l[0], b = l[4 - step]; break;
-                case 2: r = l[4], g = l[step], b = l[0]; break;
-                case 3: r = l[4 - step], g = l[4], b = l[0]; break;
-                case 4: r = l[0], g = l[4], b = l[step]; break;
-                default: r = l[0], g = l[4 - step], b = l[4]; break;
+                case 0:
+                    r = l[step], g = l[0], b = l[4];
+                    break;
+                case 1:
+                    r = l[4], g = l[0], b = l[4 - step];
+                    break;
+                case 2:
+                    r = l[4], g = l[step], b = l[0];
+                    break;
+                case 3:
+                    r = l[4 - step], g = l[4], b = l[0];
+                    break;
+                case 4:
+                    r = l[0], g = l[4], b = l[step];
+                    break;
+                default:
+                    r = l[0], g = l[4 - step], b = l[4];
+                    break;
             }
             set(index++, r, g, b);
         }
@@ -89,29 +96,31 @@ void Vga::setMode(uint8_t mode) {
 
 void Vga::write(uint16_t port, uint8_t value) {
     switch (port) {
-        case 0x3C7:
+        case kDacReadIndexPort:
             readIndex_ = value;
             readComponent_ = 0;
             break;
-        case 0x3C8:
+        case kDacWriteIndexPort:
             writeIndex_ = value;
             writeComponent_ = 0;
             break;
-        case 0x3C9:
+        case kDacDataPort:
             dac_[writeIndex_ * 3 + writeComponent_] = value & 0x3F;
             if (++writeComponent_ == 3) {
                 writeComponent_ = 0;
                 ++writeIndex_;
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 uint8_t Vga::read(uint16_t port, Time now) {
     switch (port) {
-        case 0x3C8: return writeIndex_;
-        case 0x3C9: {
+        case kDacWriteIndexPort:
+            return writeIndex_;
+        case kDacDataPort: {
             const uint8_t v = dac_[readIndex_ * 3 + readComponent_];
             if (++readComponent_ == 3) {
                 readComponent_ = 0;
@@ -119,41 +128,20 @@ uint8_t Vga::read(uint16_t port, Time now) {
             }
             return v;
         }
-        case 0x3DA: return status(now);
-        default: return 0xFF;
+        case kInputStatusPort:
+            raster_.moveTo(now);
+            return raster_.status();
+        default:
+            return kFloatingBus;
     }
 }
 
-Time Vga::frameStart(uint64_t frame) { return dotTime(frame * kDotsPerFrame); }
 Time Vga::retraceStart(uint64_t frame) {
-    return dotTime(frame * kDotsPerFrame + uint64_t(kRetraceStartLine) * kDotsPerLine);
+    return Raster::dotTime(frame * kDotsPerFrame + uint64_t(kRetraceStartLine) * kDotsPerLine);
 }
 Time Vga::retraceEnd(uint64_t frame) {
-    return dotTime(frame * kDotsPerFrame +
-                   uint64_t(kRetraceStartLine + kRetraceLines) * kDotsPerLine);
-}
-uint64_t Vga::frameAt(Time t) { return dotAt(t) / kDotsPerFrame; }
-
-uint8_t Vga::status(Time t) const {
-    const uint64_t dot = dotAt(t) % kDotsPerFrame;
-    const uint32_t line = static_cast<uint32_t>(dot / kDotsPerLine);
-    const uint32_t column = static_cast<uint32_t>(dot % kDotsPerLine);
-    uint8_t v = 0;
-    if (line >= kRetraceStartLine && line < kRetraceStartLine + kRetraceLines) v |= 0x08;
-    if (line >= kVisibleLines || column >= kVisibleDots) v |= 0x01;
-    return v;
-}
-
-Time Vga::nextStatusChange(Time t) {
-    const uint64_t dot = dotAt(t);
-    const uint64_t lineStart = dot - dot % kDotsPerLine;
-    const uint64_t column = dot % kDotsPerLine;
-    // Within a line the status changes at the end of the visible part and at
-    // the line's end; during the vertical blank only at line boundaries matter,
-    // but stepping by them is cheap and keeps this simple.
-    const uint64_t next = column < kVisibleDots ? lineStart + kVisibleDots : lineStart + kDotsPerLine;
-    Time when = dotTime(next);
-    return when > t ? when : t + 1;
+    return Raster::dotTime(frame * kDotsPerFrame +
+                           uint64_t(kRetraceStartLine + kRetraceLines) * kDotsPerLine);
 }
 
 void Vga::renderRgb(uint8_t* rgb) const {

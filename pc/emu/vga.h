@@ -13,13 +13,14 @@
 #include <array>
 
 #include "pc/emu/clock.h"
+#include "pc/emu/raster.h"
 
 namespace emu {
 
 class Memory;
 
 class Vga {
-public:
+  public:
     static constexpr uint32_t kFrameBufferAddress = 0xA0000;
     static constexpr uint32_t kTextBufferAddress = 0xB8000;
     static constexpr uint16_t kWidth = 320;
@@ -45,13 +46,11 @@ public:
 
     // Frame timing. Frames are numbered from 0 at power-on; retrace n begins
     // in frame n.
-    static Time frameStart(uint64_t frame);
     static Time retraceStart(uint64_t frame);
     static Time retraceEnd(uint64_t frame);
-    static uint64_t frameAt(Time t);
-    uint8_t status(Time t) const;
-    // The next moment after t at which the status register changes.
-    static Time nextStatusChange(Time t);
+    uint8_t status(Time t) const { return Raster::statusAt(t); }
+    // The beam as the status reads have followed it.
+    Raster& raster() { return raster_; }
 
     using Dac = std::array<uint8_t, 768>;
     const Dac& dac() const { return dac_; }
@@ -60,7 +59,7 @@ public:
     // the DAC's 6-bit values expanded as (v << 2) | (v >> 4). Black in text mode.
     void renderRgb(uint8_t* rgb) const;
 
-private:
+  private:
     void loadDefaultPalette(uint8_t mode);
 
     Memory& memory_;
@@ -70,6 +69,7 @@ private:
     uint8_t readIndex_ = 0;
     uint8_t writeComponent_ = 0;
     uint8_t readComponent_ = 0;
+    Raster raster_;
 };
 
 // The 6-bit to 8-bit expansion a VGA's monitor output amounts to.

@@ -69,9 +69,9 @@ TEST(Vga, ModeSetClearsTheScreenAndLoadsTheDefaultColours) {
         int index, r, g, b;
     };
     // Attribute colours, greys, the first hue (blue) and the last black.
-    for (const Entry e : {Entry{1, 0, 0, 42}, Entry{14, 63, 63, 21}, Entry{16, 0, 0, 0},
-                          Entry{31, 63, 63, 63}, Entry{32, 0, 0, 63}, Entry{40, 63, 0, 0},
-                          Entry{248, 0, 0, 0}}) {
+    for (const Entry e :
+         {Entry{1, 0, 0, 42}, Entry{14, 63, 63, 21}, Entry{16, 0, 0, 0}, Entry{31, 63, 63, 63},
+          Entry{32, 0, 0, 63}, Entry{40, 63, 0, 0}, Entry{248, 0, 0, 0}}) {
         EXPECT_EQ(dac[e.index * 3], e.r) << e.index;
         EXPECT_EQ(dac[e.index * 3 + 1], e.g) << e.index;
         EXPECT_EQ(dac[e.index * 3 + 2], e.b) << e.index;
@@ -108,9 +108,9 @@ TEST(Pit, PowerOnRateIs18Point2HzAndANewDivisorTakesEffectAtThePeriodsEnd) {
     m.run([&] {
         pc::cli();
         pc::dosSetVector(8, pc::interruptEntry([] {
-            ++ticks;
-            pc::outb(0x20, 0x20);
-        }));
+                             ++ticks;
+                             pc::outb(0x20, 0x20);
+                         }));
         pc::sti();
         while (ticks < 19) waitRetrace();
         EXPECT_NEAR(emu::toSeconds(m.now()), 19 * 65536 / 1193181.67, 0.02);
@@ -138,14 +138,14 @@ TEST(Pic, InterruptsArriveOnlyWhileTheFlagIsSetAndInPriorityOrder) {
     m.run([&] {
         pc::cli();
         pc::dosSetVector(8, pc::interruptEntry([] {
-            log->push_back(0);
-            pc::outb(0x20, 0x20);
-        }));
+                             log->push_back(0);
+                             pc::outb(0x20, 0x20);
+                         }));
         pc::dosSetVector(9, pc::interruptEntry([] {
-            log->push_back(1);
-            pc::inb(0x60);
-            pc::outb(0x20, 0x20);
-        }));
+                             log->push_back(1);
+                             pc::inb(0x60);
+                             pc::outb(0x20, 0x20);
+                         }));
         m.keyboard().press(emu::Key{0x1E}, m.now());
         // Both requests wait for the flag: 60 ms is long enough for a tick
         // and for the key's byte.
@@ -165,19 +165,19 @@ TEST(Pic, TheTimerInterruptsAKeyboardHandlerThatEnablesInterrupts) {
     log = &events;
     m.run([&] {
         pc::dosSetVector(8, pc::interruptEntry([] {
-            log->push_back("tick");
-            pc::outb(0x20, 0x20);
-        }));
+                             log->push_back("tick");
+                             pc::outb(0x20, 0x20);
+                         }));
         pc::dosSetVector(9, pc::interruptEntry([] {
-            log->push_back("key in");
-            pc::sti();
-            // Long enough for a timer tick to come in here.
-            for (int i = 0; i < 70000; ++i) pc::inb(0x61);
-            pc::inb(0x60);
-            pc::outb(0x20, 0x20);
-            pc::cli();
-            log->push_back("key out");
-        }));
+                             log->push_back("key in");
+                             pc::sti();
+                             // Long enough for a timer tick to come in here.
+                             for (int i = 0; i < 70000; ++i) pc::inb(0x61);
+                             pc::inb(0x60);
+                             pc::outb(0x20, 0x20);
+                             pc::cli();
+                             log->push_back("key out");
+                         }));
         m.keyboard().press(emu::Key{0x1E}, m.now());
         while (events.size() < 3 || events.back() != "key out") pc::inb(0x61);
     });
@@ -196,14 +196,15 @@ TEST(Keyboard, AHeldKeyRepeatsAfterHalfASecondAtTheTypematicRate) {
     machine = &m;
     m.run([&] {
         pc::dosSetVector(9, pc::interruptEntry([] {
-            bytes->emplace_back(machine->now(), pc::inb(0x60));
-            pc::outb(0x20, 0x20);
-        }));
+                             bytes->emplace_back(machine->now(), pc::inb(0x60));
+                             pc::outb(0x20, 0x20);
+                         }));
         m.keyboard().press(emu::Key{0x01}, m.now());
         m.schedule(m.now() + emu::fromMilliseconds(1000),
                    [&] { m.keyboard().release(emu::Key{0x01}, m.now()); });
-        m.schedule(m.now() + emu::fromMilliseconds(1100),
-                   [&] { m.keyboard().press(emu::Key{0x48, true}, m.now()); });
+        m.schedule(m.now() + emu::fromMilliseconds(1100), [&] {
+            m.keyboard().press(emu::Key{0x48, true}, m.now());
+        });
         while (m.now() < emu::fromMilliseconds(1300)) waitRetrace();
     });
     // 01 at once, repeats at 0.5 s + k / 10.9 s up to 1 s (0.5, 0.59, 0.68,

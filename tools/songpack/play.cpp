@@ -20,8 +20,7 @@ namespace {
 
 constexpr uint16_t kVgaStatusPort = 0x3DA;
 constexpr uint16_t kTimerPort = 0x40;
-constexpr uint8_t kWaveformSelectRegister = 0x01;
-constexpr uint8_t kWaveformSelectOn = 0x20;
+constexpr uint8_t kTimerVector = 0x08;
 
 // Our OPL2 behind the AdLib card; it also notes, for every register write,
 // the player's tick and the timer divisor in force.
@@ -29,14 +28,7 @@ class RecordingChip : public emu::OplChip {
   public:
     void write(uint8_t reg, uint8_t value) override {
         chip_.write(reg, value);
-        if (!machine_) return;
-        // The reset in playerInit ends with 20h to register 1; the player
-        // hooks the timer right after it, with no port access between.
-        if (!hooked_ && reg == kWaveformSelectRegister && value == kWaveformSelectOn) {
-            hooked_ = true;
-            ticksAtHook_ = machine_->timerInterrupts();
-        }
-        if (!log_) return;
+        if (!machine_ || !log_) return;
         TimedWrite w;
         w.time = machine_->now();
         w.tick = machine_->timerInterrupts() - ticksAtHook_;
@@ -64,10 +56,18 @@ class RecordingChip : public emu::OplChip {
     void markStop() { stopping_ = true; }
     uint8_t status() const override { return chip_.status(); }
     void render(int16_t* out, size_t samples) override { chip_.render(out, samples); }
+    void advanceTimers(size_t samples) override { chip_.advanceTimers(samples); }
 
-    void attach(const emu::Machine* machine, bool log) {
+    void attach(emu::Machine* machine, bool log) {
         machine_ = machine;
         log_ = log;
+        // Ticks count from the moment the player takes the timer's vector.
+        machine->onVectorSet = [this](uint8_t vector, pc::FarPtr) {
+            if (vector == kTimerVector && !hooked_) {
+                hooked_ = true;
+                ticksAtHook_ = machine_->timerInterrupts();
+            }
+        };
     }
     uint64_t ticksSinceHook() const { return machine_->timerInterrupts() - ticksAtHook_; }
     std::vector<TimedWrite>& writes() { return writes_; }
@@ -75,7 +75,7 @@ class RecordingChip : public emu::OplChip {
 
   private:
     opl2::Chip chip_;
-    const emu::Machine* machine_ = nullptr;
+    emu::Machine* machine_ = nullptr;
     bool log_ = false;
     bool hooked_ = false;
     uint64_t ticksAtHook_ = 0;
@@ -101,6 +101,8 @@ PlayResult playModule(std::span<const uint8_t> module, const PlayOptions& option
     RecordingChip* chip = owned.get();
     emu::MachineOptions machineOptions;
     machineOptions.nearHeapBytes = 0;  // the song copy and the state, whatever the intro's arena
+    machineOptions.pollsWaitForRetrace = false;  // the loop below watches the clock
+    machineOptions.soundKept = options.keepSamples;
     const emu::Time end = std::isfinite(options.seconds)
                               ? static_cast<emu::Time>(options.seconds * emu::kCrystalHz)
                               : emu::kNever;

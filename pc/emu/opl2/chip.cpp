@@ -24,4 +24,13 @@ void Chip::render(int16_t* out, size_t samples) {
     impl_->render(out, samples);
 }
 
+void Chip::advanceTimers(size_t samples) {
+    constexpr size_t kMostAtOnce = 1u << 30;
+    while (samples > 0) {
+        const size_t n = samples < kMostAtOnce ? samples : kMostAtOnce;
+        impl_->timers.advance(static_cast<uint32_t>(n));
+        samples -= n;
+    }
+}
+
 }  // namespace opl2

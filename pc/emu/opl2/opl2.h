@@ -45,6 +45,11 @@ class Chip {
     // samples as the DAC would reproduce them (16-bit signed, mono).
     void render(int16_t* out, size_t samples);
 
+    // Advances the chip by `samples` samples as far as its status shows: the
+    // timers and their flags move on exactly, the sound does not. For when no
+    // one keeps the sound; the voices are left where they were.
+    void advanceTimers(size_t samples);
+
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
