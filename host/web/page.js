@@ -211,12 +211,16 @@
   }
 
   // Without sound the page's clock paces the machine; after a pause (a tab in
-  // the background) it runs on from where it was rather than catch up.
+  // the background) it runs on from where it was rather than catch up. The
+  // target moves on by the time passed, not from where the machine stopped:
+  // the machine stops at its next idle point past the target, and counting
+  // from there would add that overshoot to every tick.
   function silentTick() {
     const t = performance.now();
     const elapsed = run.tickAt ? Math.min((t - run.tickAt) / 1000, MAX_STEP) : 0.02;
     run.tickAt = t;
-    run.target = Math.max(run.target, run.now) + elapsed;
+    if (run.target < run.now - MAX_STEP) run.target = run.now;
+    run.target += elapsed;
     wakeTo(run.target);
   }
 

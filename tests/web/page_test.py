@@ -68,6 +68,11 @@ class Browser:
     def status(self):
         return self.driver.execute_script("return window.intro.status")
 
+    def status_and_clock(self):
+        """The status and the page's clock (seconds), read at one moment."""
+        status, ms = self.driver.execute_script("return [window.intro.status, performance.now()]")
+        return status, ms / 1000
+
     def wait(self, what, predicate, seconds=30):
         end = time.monotonic() + seconds
         while True:
@@ -201,12 +206,15 @@ class WebPage(unittest.TestCase):
                 s = b.wait(message, lambda s: message in s["message"], 10)
                 self.assertEqual(s["state"], state)
                 if state == "running":
-                    # Silent, the page's clock paces the machine: a second is a second.
-                    start = b.wait("the machine", lambda s: s["virtualSeconds"] > 0.2)
+                    # Silent, the page's clock paces the machine: a second is a second,
+                    # measured on the page's own clock (the test's may lag behind it).
+                    b.wait("the machine", lambda s: s["virtualSeconds"] > 0.2)
+                    start, startAt = b.status_and_clock()
                     time.sleep(2)
-                    s = b.status()
+                    s, at = b.status_and_clock()
                     self.assertTrue(s["silent"])
-                    self.assertAlmostEqual(s["virtualSeconds"] - start["virtualSeconds"], 2, delta=0.6)
+                    self.assertAlmostEqual(s["virtualSeconds"] - start["virtualSeconds"], at - startAt,
+                                           delta=0.3)
                     self.assertEqual(s["audioSamples"], 0)
                 self.assertEqual(b.console_errors(), [])
 
