@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/emu/opl2/opl2.h"
+
 namespace audio {
 
 constexpr uint8_t kDroHardwareOpl2 = 0;
@@ -60,7 +62,7 @@ struct DroCapture {
 class DroWriter {
   public:
     // `sampleRateHz` turns sample times into milliseconds (the chip's rate).
-    explicit DroWriter(double sampleRateHz = 3579545.0 / 72);
+    explicit DroWriter(double sampleRateHz = opl2::Chip::kSampleRateHz);
 
     void writeAtMs(uint64_t timeMs, uint8_t reg, uint8_t value);
     // At the millisecond in which the sample falls.

@@ -40,8 +40,6 @@ class Resampler {
     size_t pull(float* out, size_t maxSamples);
     size_t pull(int16_t* out, size_t maxSamples);
 
-    double ratio() const { return ratio_; }
-
   private:
     void process(const float* in, size_t count, bool endOfInput);
     void compact();

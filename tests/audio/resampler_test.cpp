@@ -9,11 +9,12 @@
 #include <numbers>
 #include <vector>
 
+#include "pc/emu/opl2/opl2.h"
 #include "tests/opl2/measure.h"
 
 namespace {
 
-constexpr double kChipRateHz = 3579545.0 / 72;
+constexpr double kChipRateHz = opl2::Chip::kSampleRateHz;
 constexpr double kAmplitude = 16000;
 
 std::vector<int16_t> tone(double hz, size_t samples) {

@@ -156,11 +156,11 @@ TEST(Polling, ACountOfReadsIsReadableAtOnceAndAgreesWithTheTable) {
 TEST(Schedule, EventsRunInTimeOrderAndInTheirOrderWithinATime) {
     Machine m;
     std::vector<int> order;
-    const Time t = emu::fromMilliseconds(5);
+    constexpr Time t = emu::fromMilliseconds(5);
     for (int i : {3, 4, 5}) m.schedule(t, [&order, i] { order.push_back(i); });
     m.schedule(t - 1, [&order] { order.push_back(2); });
     m.schedule(0, [&order] { order.push_back(1); });
-    m.schedule(t + 1, [&order, &m, t] {
+    m.schedule(t + 1, [&order, &m] {
         order.push_back(6);
         m.schedule(t, [&order] { order.push_back(7); });  // in the past: at once
     });

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "pc/emu/opl2/opl2.h"
+
 namespace opltune {
 namespace {
 
-constexpr double kChipRateHz = 3579545.0 / 72;
+constexpr double kChipRateHz = opl2::Chip::kSampleRateHz;
 constexpr uint8_t kSlotOffset[9] = {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x10, 0x11, 0x12};
 constexpr int kCMajor[8] = {60, 62, 64, 65, 67, 69, 71, 72};  // MIDI note numbers
 constexpr uint32_t kScaleNoteMs = 220;
