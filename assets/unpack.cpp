@@ -14,7 +14,8 @@ struct FarIo {
     const uint8_t* in;
     uint8_t inByte(uint16_t at) const { return in[at]; }
     void copyLiterals(uint16_t to, uint16_t from, uint16_t n) {
-        for (uint16_t i = 0; i < n; ++i) pc::farPoke(pc::farOffset(out, static_cast<uint16_t>(to + i)), in[from + i]);
+        for (uint16_t i = 0; i < n; ++i)
+            pc::farPoke(pc::farOffset(out, static_cast<uint16_t>(to + i)), in[from + i]);
     }
     void copyMatch(uint16_t to, uint16_t distance, uint16_t n) {
         if (distance == 1) {
@@ -24,8 +25,8 @@ struct FarIo {
         }
         while (n != 0) {
             const uint16_t piece = n < distance ? n : distance;
-            pc::farCopy(pc::farOffset(out, to), pc::farOffset(out, static_cast<uint16_t>(to - distance)),
-                        piece);
+            pc::farCopy(pc::farOffset(out, to),
+                        pc::farOffset(out, static_cast<uint16_t>(to - distance)), piece);
             to = static_cast<uint16_t>(to + piece);
             n = static_cast<uint16_t>(n - piece);
             distance = static_cast<uint16_t>(distance + piece);

@@ -25,7 +25,8 @@ void parseCommandLine(CLI::App& app, int argc, char** argv) {
 const CLI::Validator& notEmpty() {
     static const CLI::Validator validator(
         [](std::string& value) {
-            return value.empty() ? std::string("wants a value, not an empty string") : std::string();
+            return value.empty() ? std::string("wants a value, not an empty string")
+                                 : std::string();
         },
         "", "NOT EMPTY");
     return validator;

@@ -24,10 +24,11 @@ void sweepBand(int16_t firstPictureRow, int16_t lastPictureRow, int16_t shift, i
 // Draws or erases a three-row bar five columns a step: 64 steps.
 void sweepBar(int16_t firstRow, uint8_t top, uint8_t middle, uint8_t bottom, bool leftToRight) {
     for (int16_t n = 0; n < kBarSteps; ++n) {
-        const int16_t x0 = static_cast<int16_t>(leftToRight ? n * kBarStepColumns
-                                                            : kScreenWidth - (n + 1) * kBarStepColumns);
+        const int16_t x0 = static_cast<int16_t>(
+            leftToRight ? n * kBarStepColumns : kScreenWidth - (n + 1) * kBarStepColumns);
         for (int16_t k = 0; k < kBarStepColumns; ++k) {
-            const int16_t x = static_cast<int16_t>(leftToRight ? x0 + k : x0 + kBarStepColumns - 1 - k);
+            const int16_t x =
+                static_cast<int16_t>(leftToRight ? x0 + k : x0 + kBarStepColumns - 1 - k);
             putPixel(x, firstRow, top);
             putPixel(x, static_cast<int16_t>(firstRow + 1), middle);
             putPixel(x, static_cast<int16_t>(firstRow + 2), bottom);

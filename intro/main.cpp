@@ -47,9 +47,11 @@ void introMain() {
 
     setVideoMode(kGraphicsMode);
     for (int i = 0; i < 256; ++i) {
-        setDacColor(static_cast<uint8_t>(i), palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+        setDacColor(static_cast<uint8_t>(i), palette[3 * i], palette[3 * i + 1],
+                    palette[3 * i + 2]);
     }
-    for (uint16_t y = 0; y < kScreenHeight; ++y) rowOffset[y] = static_cast<uint16_t>(kScreenWidth * y);
+    for (uint16_t y = 0; y < kScreenHeight; ++y)
+        rowOffset[y] = static_cast<uint16_t>(kScreenWidth * y);
 
     if (!startMusic()) leaveForLackOfMemory();
 

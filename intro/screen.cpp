@@ -11,7 +11,9 @@ constexpr uint16_t kInputStatus = 0x3DA;
 constexpr uint8_t kVerticalRetrace = 0x08;
 }  // namespace
 
-void setVideoMode(uint8_t mode) { pc::biosSetVideoMode(mode); }
+void setVideoMode(uint8_t mode) {
+    pc::biosSetVideoMode(mode);
+}
 
 void setDacColor(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
     pc::outb(kDacWriteIndex, index);

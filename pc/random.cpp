@@ -13,7 +13,9 @@ uint16_t next16() {
 
 namespace pc {
 
-void randomize() { seed = biosTimeOfDay(); }
+void randomize() {
+    seed = biosTimeOfDay();
+}
 
 uint16_t random(uint16_t range) {
     if (range <= 1) return 0;

@@ -38,8 +38,9 @@ struct CellRows {
 
 CellRows cellRowsIn(int16_t y, Rows allowed) {
     const int16_t first = y < allowed.first ? static_cast<int16_t>(allowed.first - y) : 0;
-    const int16_t end =
-        y > allowed.last - kGlyphHeight + 1 ? static_cast<int16_t>(allowed.last - y + 1) : kGlyphHeight;
+    const int16_t end = y > allowed.last - kGlyphHeight + 1
+                            ? static_cast<int16_t>(allowed.last - y + 1)
+                            : kGlyphHeight;
     return CellRows{first, end > first ? end : first};
 }
 
@@ -50,11 +51,14 @@ struct Columns {
     int16_t count;
 };
 
-Columns allColumns() { return Columns{0, kGlyphWidth}; }
+Columns allColumns() {
+    return Columns{0, kGlyphWidth};
+}
 
 Columns columnsFromOne(int16_t x) {
     const int16_t first = x < 1 ? static_cast<int16_t>(1 - x) : 0;
-    const int16_t end = x > kScreenWidth - kGlyphWidth ? static_cast<int16_t>(kScreenWidth - x) : kGlyphWidth;
+    const int16_t end =
+        x > kScreenWidth - kGlyphWidth ? static_cast<int16_t>(kScreenWidth - x) : kGlyphWidth;
     return Columns{first, static_cast<int16_t>(end > first ? end - first : 0)};
 }
 
@@ -70,9 +74,11 @@ pc::FarPtr screenAt(int16_t r, int16_t x, int16_t col) {
 void copyCell(int16_t x, int16_t y, uint8_t c, Columns cols, Rows allowed) {
     const CellRows rows = cellRowsIn(y, allowed);
     if (cols.count <= 0 || rows.end == rows.first) return;
-    const uint16_t sheetAt = static_cast<uint16_t>(rowOffset[glyphRow[c] + rows.first] + glyphX[c] + cols.first);
-    pc::farCopyRows(screenAt(static_cast<int16_t>(y + rows.first), x, cols.first), pc::farOffset(fontBuffer, sheetAt),
-                    static_cast<uint16_t>(cols.count), static_cast<uint16_t>(rows.end - rows.first), kScreenWidth);
+    const uint16_t sheetAt =
+        static_cast<uint16_t>(rowOffset[glyphRow[c] + rows.first] + glyphX[c] + cols.first);
+    pc::farCopyRows(screenAt(static_cast<int16_t>(y + rows.first), x, cols.first),
+                    pc::farOffset(fontBuffer, sheetAt), static_cast<uint16_t>(cols.count),
+                    static_cast<uint16_t>(rows.end - rows.first), kScreenWidth);
 }
 
 // The same rows and columns set to the band colour.
@@ -80,7 +86,8 @@ void fillCell(int16_t x, int16_t y, Columns cols, Rows allowed) {
     const CellRows rows = cellRowsIn(y, allowed);
     if (rows.end == rows.first) return;
     pc::farFillRows(screenAt(static_cast<int16_t>(y + rows.first), x, cols.first), kBandColour,
-                    static_cast<uint16_t>(cols.count), static_cast<uint16_t>(rows.end - rows.first), kScreenWidth);
+                    static_cast<uint16_t>(cols.count), static_cast<uint16_t>(rows.end - rows.first),
+                    kScreenWidth);
 }
 
 }  // namespace

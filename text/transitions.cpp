@@ -31,11 +31,15 @@ void waitFrames(int n) {
     while (n-- > 0) waitRetrace();
 }
 
-int16_t restX(int k) { return static_cast<int16_t>(kRestX + kGlyphWidth * k); }
+int16_t restX(int k) {
+    return static_cast<int16_t>(kRestX + kGlyphWidth * k);
+}
 
 // A record holds 17 characters; a longer length byte is cut there rather than
 // read past the record.
-int lengthOf(const Line& line) { return line.length < kLineChars ? line.length : kLineChars; }
+int lengthOf(const Line& line) {
+    return line.length < kLineChars ? line.length : kLineChars;
+}
 
 // A whole line through positions from, from + step, ... up to the one before
 // `to`: drawn, one frame, erased; then drawn once more at `to`.
@@ -116,13 +120,15 @@ void transition(Direction d, uint8_t style, const Line& line1, const Line& line2
 
 void drawLine(int16_t x, int16_t y, Line s) {
     for (int k = 1; k <= lengthOf(s); ++k) {
-        drawGlyph(static_cast<int16_t>(x + kGlyphWidth * k), y, static_cast<uint8_t>(s.text[k - 1]));
+        drawGlyph(static_cast<int16_t>(x + kGlyphWidth * k), y,
+                  static_cast<uint8_t>(s.text[k - 1]));
     }
 }
 
 void eraseLine(int16_t x, int16_t y, Line s) {
     for (int k = 1; k <= lengthOf(s); ++k) {
-        eraseGlyph(static_cast<int16_t>(x + kGlyphWidth * k), y, static_cast<uint8_t>(s.text[k - 1]));
+        eraseGlyph(static_cast<int16_t>(x + kGlyphWidth * k), y,
+                   static_cast<uint8_t>(s.text[k - 1]));
     }
 }
 

@@ -234,7 +234,8 @@ void farFill(FarPtr destination, uint8_t value, uint16_t bytes) {
 // Rows are short (a glyph cell's 16 bytes): byte moves, which wrap at FFFFh
 // as the offsets do. The segments travel in the low halves of EAX and EDX,
 // the skip to the next row and the row count in their high halves.
-void farCopyRows(FarPtr destination, FarPtr source, uint16_t width, uint16_t rows, uint16_t stride) {
+void farCopyRows(FarPtr destination, FarPtr source, uint16_t width, uint16_t rows,
+                 uint16_t stride) {
     if (rows == 0) return;
     uint32_t di = destination.offset, si = source.offset, cx;
     uint32_t ax = wide(source.segment) | wide(static_cast<uint16_t>(stride - width)) << 16;
@@ -260,7 +261,8 @@ void farCopyRows(FarPtr destination, FarPtr source, uint16_t width, uint16_t row
         : "memory", "cc");
 }
 
-void farFillRows(FarPtr destination, uint8_t value, uint16_t width, uint16_t rows, uint16_t stride) {
+void farFillRows(FarPtr destination, uint8_t value, uint16_t width, uint16_t rows,
+                 uint16_t stride) {
     if (rows == 0) return;
     uint32_t di = destination.offset, cx;
     uint32_t dx = wide(destination.segment) | wide(rows) << 16;

@@ -76,7 +76,8 @@ void farFill(FarPtr destination, uint8_t value, uint16_t bytes) {
     m.memory().fill(destination, value, bytes);
 }
 
-void farCopyRows(FarPtr destination, FarPtr source, uint16_t width, uint16_t rows, uint16_t stride) {
+void farCopyRows(FarPtr destination, FarPtr source, uint16_t width, uint16_t rows,
+                 uint16_t stride) {
     auto& m = machine();
     m.touchMemory();
     for (; rows != 0; --rows) {
@@ -86,7 +87,8 @@ void farCopyRows(FarPtr destination, FarPtr source, uint16_t width, uint16_t row
     }
 }
 
-void farFillRows(FarPtr destination, uint8_t value, uint16_t width, uint16_t rows, uint16_t stride) {
+void farFillRows(FarPtr destination, uint8_t value, uint16_t width, uint16_t rows,
+                 uint16_t stride) {
     auto& m = machine();
     m.touchMemory();
     for (; rows != 0; --rows) {

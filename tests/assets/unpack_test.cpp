@@ -1,6 +1,8 @@
 // The start-up decoder: every shipped asset comes back byte for byte, near and
 // far; hand-made blocks decode as LZ4 defines them, overlapping matches
 // included; broken blocks are refused without a byte written past the buffer.
+#include "assets/unpack.h"
+
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "assets/data.h"
-#include "assets/unpack.h"
 #include "pc/emu/machine.h"
 
 namespace {
@@ -85,10 +86,12 @@ TEST(Unpack, HandMadeBlocksDecodeAsTheFormatDefines) {
         {"a run from distance 1 (a fill)", Bytes{0x13, 'a', 1, 0, 0x10, 'b'}, "aaaaaaaab"},
         {"a pattern overlapping itself", Bytes{0x38} + "abc" + std::string("\x03\x00\x10z", 4),
          "abcabcabcabcabcz"},
-        {"a match from far back, not overlapping", Bytes{0x60} + "abcdef" + std::string("\x06\x00\x20xy", 5),
-         "abcdefabcdxy"},
-        {"a long literal run (15 + 255 + 1)", Bytes{0xF0, 255, 1} + std::string(271, 'q'), std::string(271, 'q')},
-        {"a long match (15 + 4 + 300)", Bytes{0x1F, 'r', 1, 0, 255, 45, 0x10, '.'}, std::string(320, 'r') + "."},
+        {"a match from far back, not overlapping",
+         Bytes{0x60} + "abcdef" + std::string("\x06\x00\x20xy", 5), "abcdefabcdxy"},
+        {"a long literal run (15 + 255 + 1)", Bytes{0xF0, 255, 1} + std::string(271, 'q'),
+         std::string(271, 'q')},
+        {"a long match (15 + 4 + 300)", Bytes{0x1F, 'r', 1, 0, 255, 45, 0x10, '.'},
+         std::string(320, 'r') + "."},
     };
     for (const Case& c : cases) {
         const uint16_t n = static_cast<uint16_t>(c.expected.size());
@@ -121,9 +124,11 @@ TEST(Unpack, BrokenBlocksAreRefusedWithinTheirBuffer) {
     };
     cases[4].packed[0] = 0xF0;
     for (const Case& c : cases) {
-        for (const Outcome& r : {nearUnpack(c.packed, c.outBytes), farUnpack(c.packed, c.outBytes)}) {
+        for (const Outcome& r :
+             {nearUnpack(c.packed, c.outBytes), farUnpack(c.packed, c.outBytes)}) {
             EXPECT_FALSE(r.ok) << c.what;
-            EXPECT_EQ(Bytes(r.out.begin() + c.outBytes, r.out.end()), Bytes(kGuardBytes, kGuard)) << c.what;
+            EXPECT_EQ(Bytes(r.out.begin() + c.outBytes, r.out.end()), Bytes(kGuardBytes, kGuard))
+                << c.what;
         }
     }
 }

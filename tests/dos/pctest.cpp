@@ -203,7 +203,8 @@ void testFarMemory() {
     pc::farFill(b, 0, 8);
     pc::farFill(pc::farOffset(b, 65533), 0x33, 6);
     const bool fillWrapped = pc::farPeek(pc::farOffset(b, 65533)) == 0x33 &&
-                             pc::farPeek(pc::farOffset(b, 2)) == 0x33 && pc::farPeek(pc::farOffset(b, 3)) == 0;
+                             pc::farPeek(pc::farOffset(b, 2)) == 0x33 &&
+                             pc::farPeek(pc::farOffset(b, 3)) == 0;
     pc::farFill(pc::farOffset(b, 300), 0x44, 8);
     pc::farCopy(pc::farOffset(b, 65532), pc::farOffset(b, 300), 8);
     check(fillWrapped && pc::farPeek(pc::farOffset(b, 65532)) == 0x44 &&
@@ -307,8 +308,7 @@ void testEntries() {
           "interruptEntry: one slot per handler");
     pc::dosSetVector(kNestingVector, nesting);
     const pc::FarPtr readBack = pc::dosGetVector(kNestingVector);
-    check(readBack == nesting,
-          "dosSetVector, dosGetVector");
+    check(readBack == nesting, "dosSetVector, dosGetVector");
 
     const pc::FarPtr block = pc::farAlloc(4096);
     pc::cli();

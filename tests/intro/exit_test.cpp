@@ -13,7 +13,6 @@ namespace {
 using test::IntroRun;
 using test::Pass;
 
-
 // Both interrupts are served by the handlers that served them at power-on.
 ::testing::AssertionResult vectorsHandedBack(const emu::Machine& m) {
     for (uint8_t v : {0x08, 0x09}) {

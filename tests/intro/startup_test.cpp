@@ -16,7 +16,6 @@ namespace {
 
 using test::IntroRun;
 
-
 // What a peer sees of the machine at one moment.
 struct Moment {
     emu::Time at = 0;
@@ -130,7 +129,8 @@ TEST(StartUp, RevealsThenBuildsTheGlyphTablesThenOpensTheBand) {
     test::Screen atRevealEnd, atFadeStart, atStartUpEnd;
     test::Rgb colourTwoAtRevealEnd{}, colourTwoAtFadeStart{}, colourTwoAtStartUpEnd{};
     auto tablesBuilt = [] {
-        return glyphX[uint8_t('B')] == 16 && glyphRow[uint8_t('Z')] == 17 && glyphX[uint8_t('\'')] == 128;
+        return glyphX[uint8_t('B')] == 16 && glyphRow[uint8_t('Z')] == 17 &&
+               glyphX[uint8_t('\'')] == 128;
     };
     auto tablesEmpty = [] {
         for (int c = 0; c < kGlyphTableSize; ++c) {

@@ -17,7 +17,6 @@
 
 namespace test {
 
-
 // Lets the clock run, as the intro's main loop does while it waits for the
 // retrace, until `n` more timer interrupts have been taken.
 inline void waitTimerInterrupts(emu::Machine& m, uint64_t n) {

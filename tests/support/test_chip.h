@@ -8,7 +8,7 @@
 namespace test {
 
 class QuietChip : public emu::OplChip {
-public:
+  public:
     void write(uint8_t, uint8_t) override {}
     uint8_t status() const override { return 0x06; }
     void render(int16_t* out, size_t samples) override {

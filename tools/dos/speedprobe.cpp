@@ -35,7 +35,7 @@ constexpr uint16_t kPitCommand = 0x43;  // channel 2 latch and read: see readCou
 constexpr uint16_t kSpeakerControl = 0x61;
 constexpr int kUnpackRounds = 10;
 
-PC_STATE uint32_t clockNow;     // PIT counts since the probe started
+PC_STATE uint32_t clockNow;  // PIT counts since the probe started
 PC_STATE uint16_t lastCount;
 PC_STATE uint32_t waits;
 PC_STATE uint32_t lastWaitEnd;
@@ -144,9 +144,11 @@ void introMain() {
     lastCount = readCount();
     setVideoMode(0x13);
     for (int i = 0; i < 256; ++i) {
-        setDacColor(static_cast<uint8_t>(i), palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+        setDacColor(static_cast<uint8_t>(i), palette[3 * i], palette[3 * i + 1],
+                    palette[3 * i + 2]);
     }
-    for (uint16_t y = 0; y < kScreenHeight; ++y) rowOffset[y] = static_cast<uint16_t>(kScreenWidth * y);
+    for (uint16_t y = 0; y < kScreenHeight; ++y)
+        rowOffset[y] = static_cast<uint16_t>(kScreenWidth * y);
 
     logoBuffer = pc::farAlloc(sizeof logoImage);
     fontBuffer = pc::farAlloc(sizeof fontSheet);
@@ -155,8 +157,7 @@ void introMain() {
     const uint32_t unpackStart = pc::biosTimeOfDay();
     for (int round = 0; round < kUnpackRounds; ++round) {
         unpacked = unpackFar(logoBuffer, sizeof logoImage, logoPacked, logoPackedBytes) &&
-                   unpackFar(fontBuffer, sizeof fontSheet, fontPacked, fontPackedBytes) &&
-                   unpacked;
+                   unpackFar(fontBuffer, sizeof fontSheet, fontPacked, fontPackedBytes) && unpacked;
     }
     const uint32_t unpackTicks = pc::biosTimeOfDay() - unpackStart;
     lastCount = readCount();

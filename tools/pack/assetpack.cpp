@@ -33,15 +33,17 @@ std::vector<uint8_t> packChecked(const uint8_t* raw, size_t size, std::string& e
         return {};
     }
     std::vector<uint8_t> packed(LZ4_compressBound(static_cast<int>(size)));
-    const int n = LZ4_compress_HC(reinterpret_cast<const char*>(raw), reinterpret_cast<char*>(packed.data()),
-                                  static_cast<int>(size), static_cast<int>(packed.size()), LZ4HC_CLEVEL_MAX);
+    const int n =
+        LZ4_compress_HC(reinterpret_cast<const char*>(raw), reinterpret_cast<char*>(packed.data()),
+                        static_cast<int>(size), static_cast<int>(packed.size()), LZ4HC_CLEVEL_MAX);
     if (n <= 0 || n > 0xFFFF) {
         error = "LZ4 could not pack it";
         return {};
     }
     packed.resize(static_cast<size_t>(n));
     std::vector<uint8_t> back(size + 1, 0xA5);
-    if (!pack::unpack(back.data(), static_cast<uint16_t>(size), packed.data(), static_cast<uint16_t>(n)) ||
+    if (!pack::unpack(back.data(), static_cast<uint16_t>(size), packed.data(),
+                      static_cast<uint16_t>(n)) ||
         !std::equal(raw, raw + size, back.begin()) || back[size] != 0xA5) {
         error = "the packed block does not unpack to its " + std::to_string(size) + " bytes";
         return {};
@@ -55,21 +57,24 @@ void appendArray(std::string& out, const Asset& a, const std::vector<uint8_t>& p
     for (size_t i = 0; i < packed.size(); ++i) {
         out += (i % 24 == 0 ? "\n    " : " ") + std::to_string(packed[i]) + ",";
     }
-    out += "\n};\nextern const uint16_t " + std::string(a.name) + "PackedBytes = " +
-           std::to_string(packed.size()) + ";\n\n";
+    out += "\n};\nextern const uint16_t " + std::string(a.name) +
+           "PackedBytes = " + std::to_string(packed.size()) + ";\n\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string cppPath, reportPath;
-    CLI::App app("Packs the embedded logo, font sheet and song, checks each round trip and writes\n"
-                 "their definitions and 'name unpacked packed' lines.",
-                 "assetpack");
+    CLI::App app(
+        "Packs the embedded logo, font sheet and song, checks each round trip and writes\n"
+        "their definitions and 'name unpacked packed' lines.",
+        "assetpack");
     app.add_option("--cpp", cppPath, "the definitions of the packed blocks")
         ->required()
         ->check(common::notEmpty());
-    app.add_option("--report", reportPath, "the size report")->required()->check(common::notEmpty());
+    app.add_option("--report", reportPath, "the size report")
+        ->required()
+        ->check(common::notEmpty());
     common::parseCommandLine(app, argc, argv);
 
     const Asset assets[] = {
@@ -77,8 +82,9 @@ int main(int argc, char** argv) {
         {"font", fontSheet, sizeof fontSheet},
         {"song", songImage, sizeof songImage},
     };
-    std::string cpp = "// Made by tools/pack/assetpack from the build's embedded data. Do not edit.\n"
-                      "#include \"assets/data.h\"\n\n";
+    std::string cpp =
+        "// Made by tools/pack/assetpack from the build's embedded data. Do not edit.\n"
+        "#include \"assets/data.h\"\n\n";
     std::string report;
     for (const Asset& a : assets) {
         std::string error;
@@ -88,7 +94,8 @@ int main(int argc, char** argv) {
             return common::kExitOutputFailed;
         }
         appendArray(cpp, a, packed);
-        report += std::string(a.name) + " " + std::to_string(a.size) + " " + std::to_string(packed.size()) + "\n";
+        report += std::string(a.name) + " " + std::to_string(a.size) + " " +
+                  std::to_string(packed.size()) + "\n";
     }
     for (const auto& [path, bytes] : {std::pair{cppPath, cpp}, std::pair{reportPath, report}}) {
         std::string error;
