@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/outside.h"
+
 namespace {
 
 std::vector<uint8_t> readAll(const std::string& path) {
@@ -24,19 +26,7 @@ std::vector<uint8_t> readAll(const std::string& path) {
     return bytes;
 }
 
-// The names in a folder, "." and ".." left out.
-std::vector<std::string> listing(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != "..") names.push_back(n);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::listing;
 
 uint32_t get32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);

@@ -19,6 +19,7 @@
 #include "audio/card_output.h"
 #include "audio/dro.h"
 #include "pc/emu/opl2/opl2.h"
+#include "tests/support/outside.h"
 
 namespace {
 
@@ -56,19 +57,7 @@ std::string freshFolder(const std::string& name) {
     return dir;
 }
 
-// The names in a folder, "." and ".." left out.
-std::vector<std::string> listing(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != "..") names.push_back(n);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::listing;
 
 uint32_t le32(const std::string& b, size_t at) {
     return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |

@@ -10,27 +10,14 @@
 #include <string>
 
 #include "common/exit_status.h"
+#include "tests/support/outside.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Ran {
-    int status = -1;
-    std::string output;  // standard output and error together
-};
-
-Ran run(const std::string& command) {
-    Ran r;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using test::Ran;
+using test::run;
 
 struct Case {
     const char* name;
