@@ -125,6 +125,19 @@ struct Chip::Impl {
         fileEnvelope(slot);
     }
 
+    // The slot's envelope at a counter value where it may step, and what the
+    // sample loop keeps of it; a tick that moved nothing leaves that as it is.
+    void stepEnvelope(int slot, uint32_t counter) {
+        Operator& op = ops[slot];
+        const uint16_t envelope = op.envelope;
+        const EnvelopePhase phase = op.envelopePhase;
+        const EnvelopeHold hold = op.hold;
+        tickEnvelope(op, counter);
+        if (op.envelope != envelope || op.envelopePhase != phase || op.hold != hold) {
+            envelopeMoved(slot);
+        }
+    }
+
     // Everything a slot derives, after a register or key change.
     void refreshSlot(int slot) {
         Operator& op = ops[slot];

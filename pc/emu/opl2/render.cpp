@@ -28,21 +28,21 @@ uint32_t nextEnvelopeTick(uint8_t shift, uint32_t firstCounter, uint32_t from, u
     return at < samples ? uint32_t(at) : samples;
 }
 
-// A carrier's samples [from, to) added into `sum` (`kLouder` times two), with
-// its attenuation fixed. FM: modulated by its modulator's output of the same
-// sample (`modulator[k]`). Additive: unmodulated (its modulator is heard in
-// the first pass).
+// A carrier's samples [from, to) added into `sum` (`kLouder` times two), at
+// the attenuation `output` (see Operator::output). FM: modulated by its
+// modulator's output of the same sample (`modulator[k]`). Additive:
+// unmodulated (its modulator is heard in the first pass).
 template <bool kAdditive, int kLouder>
-void carrierRun(Operator& carrier, const int32_t* modulator, int32_t* sum, uint32_t from,
-                uint32_t to) {
+void carrierRun(Operator& carrier, const int16_t* output, bool heard, const int32_t* modulator,
+                int32_t* sum, uint32_t from, uint32_t to) {
     const uint16_t* wave = carrier.wave;
-    const int16_t* output = carrier.output;
     const uint32_t step = carrier.phaseStep;
     uint32_t phase = carrier.phase;
-    if (!carrier.heard) {
+    if (!heard) {
         carrier.phase = phase + step * (to - from);
         return;
     }
+#pragma GCC unroll 4
     for (uint32_t k = from; k < to; ++k) {
         const unsigned wavePhase = phase >> kPhaseToWaveShift;
         if constexpr (kAdditive) {
@@ -56,49 +56,65 @@ void carrierRun(Operator& carrier, const int32_t* modulator, int32_t* sum, uint3
     carrier.phase = phase;
 }
 
+using CarrierRun = void (*)(Operator&, const int16_t*, bool, const int32_t*, int32_t*, uint32_t,
+                            uint32_t);
+
 template <int kLouder>
 void carrierRun(bool additive, Operator& carrier, const int32_t* modulator, int32_t* sum,
-                uint32_t from, uint32_t to) {
+                uint32_t samples) {
     if (additive) {
-        carrierRun<true, kLouder>(carrier, modulator, sum, from, to);
+        carrierRun<true, kLouder>(carrier, carrier.output, carrier.heard, modulator, sum, 0,
+                                  samples);
     } else {
-        carrierRun<false, kLouder>(carrier, modulator, sum, from, to);
+        carrierRun<false, kLouder>(carrier, carrier.output, carrier.heard, modulator, sum, 0,
+                                   samples);
     }
 }
 
 }  // namespace
 
 // A channel's carrier over the whole block, in runs between the samples where
-// its envelope steps (a step is heard from the sample after it).
+// its attenuation changes: a run goes on across an envelope step that leaves
+// it as it was (a step is heard from the sample after it).
 void Chip::Impl::carrierPass(int channel, uint32_t samples, const int32_t* modulatorOutputs,
                              int32_t* sum) {
     const int slot = carrierSlot(channel);
     Operator& carrier = ops[slot];
-    const bool additive = channels[channel].additive;
     // In rhythm mode the bass drum is heard at twice the level.
     const bool louder = rhythm && channel == 6;
+    const CarrierRun run = channels[channel].additive
+                               ? (louder ? carrierRun<true, 1> : carrierRun<true, 0>)
+                               : (louder ? carrierRun<false, 1> : carrierRun<false, 0>);
     const uint32_t firstCounter = envelopeCounterOf(slot);
     // A late carrier takes an LFO step a sample into the block.
     bool lfoStep = lateLfoStepping && isLateSlot(slot);
+    uint32_t runFrom = 0;
     uint32_t from = 0;
     for (;;) {
         const uint32_t tick = nextEnvelopeTick(carrier.envelopeShift, firstCounter, from, samples);
         const uint32_t to = lfoStep ? 1 : tick == samples ? samples : tick + 1;
-        if (louder) {
-            carrierRun<1>(additive, carrier, modulatorOutputs, sum, from, to);
-        } else {
-            carrierRun<0>(additive, carrier, modulatorOutputs, sum, from, to);
-        }
         if (tick + 1 == to) {
-            tickEnvelope(carrier, firstCounter + tick);
-            envelopeMoved(slot);
+            const int16_t* output = carrier.output;
+            const bool heard = carrier.heard;
+            stepEnvelope(slot, firstCounter + tick);
+            if (carrier.output != output || carrier.heard != heard) {
+                run(carrier, output, heard, modulatorOutputs, sum, runFrom, to);
+                runFrom = to;
+            }
         }
         if (lfoStep) {
             lfoStep = false;
+            if (runFrom < to) {
+                run(carrier, carrier.output, carrier.heard, modulatorOutputs, sum, runFrom, to);
+                runFrom = to;
+            }
             refreshLfoSlots(1u << slot, lateTremoloStepped, lateVibratoStepped);
         }
         from = to;
         if (from == samples) break;
+    }
+    if (runFrom < samples) {
+        run(carrier, carrier.output, carrier.heard, modulatorOutputs, sum, runFrom, samples);
     }
 }
 
@@ -149,13 +165,23 @@ void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
         while (due) {
             const int slot = std::countr_zero(due);
             due &= due - 1;
-            tickEnvelope(ops[slot], counter - (isLateSlot(slot) ? 1 : 0));
-            envelopeMoved(slot);
+            stepEnvelope(slot, counter - (isLateSlot(slot) ? 1 : 0));
         }
     }
     for (int channel = 0; channel < melodicChannels; ++channel) {
         const int32_t* outputs = modulatorOutputs + channel * kBlockOutputs;
-        carrierPass(channel, samples, outputs + 2, sum);
+        // Most carriers keep their attenuation over a block: one run.
+        const int slot = carrierSlot(channel);
+        Operator& carrier = ops[slot];
+        const bool lfoStep = lateLfoStepping && isLateSlot(slot);
+        if (lfoStep || nextEnvelopeTick(carrier.envelopeShift, envelopeCounterOf(slot), 0,
+                                        samples) != samples) {
+            carrierPass(channel, samples, outputs + 2, sum);
+        } else if (kRhythm && channel == 6) {
+            carrierRun<1>(channels[channel].additive, carrier, outputs + 2, sum, samples);
+        } else {
+            carrierRun<0>(channels[channel].additive, carrier, outputs + 2, sum, samples);
+        }
         ops[modulatorSlot(channel)].out2 = outputs[samples];
         ops[modulatorSlot(channel)].out1 = outputs[samples + 1];
     }
