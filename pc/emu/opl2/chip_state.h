@@ -198,14 +198,14 @@ struct Chip::Impl {
     void takeLateLfo(uint32_t slots);
     void keyCsm(bool keyed);
     void render(int16_t* out, size_t samples);
-    template <bool kRhythm>
+    template <bool kRhythm, bool kAdditive>
     void renderBlock(int16_t* out, uint32_t samples);
 
     // One sample of a channel's modulator, modulated by its own last two
     // outputs (the feedback). `outputs` points at this sample's place in the
     // channel's outputs, after those of the two samples before. An additive
-    // channel's modulator is heard in `sum`.
-    template <int kIndex>
+    // channel's modulator is heard in `sum` (kAdditive: there may be one).
+    template <int kIndex, bool kAdditive>
     void modulatorSample(int32_t* outputs, int32_t& sum) {
         const Channel& channel = channels[kIndex];
         Operator& modulator = ops[modulatorSlot(kIndex)];
@@ -213,15 +213,15 @@ struct Chip::Impl {
             ((outputs[-1] + outputs[-2]) * channel.feedbackFactor) >> kFeedbackFactorShift;
         const int value = slotOutput(modulator, feedback);
         *outputs = value;
-        if (channel.additive && modulator.heard) sum += value;
+        if (kAdditive && channel.additive && modulator.heard) sum += value;
         advancePhase(modulator);
     }
 
     // One sample of the modulators of channels kIndex..., each at a fixed
     // place; `outputs` holds kBlockOutputs outputs a channel.
-    template <int... kIndex>
+    template <bool kAdditive, int... kIndex>
     void modulatorsSample(int32_t* outputs, int32_t& sum, std::integer_sequence<int, kIndex...>) {
-        (modulatorSample<kIndex>(outputs + kIndex * kBlockOutputs, sum), ...);
+        (modulatorSample<kIndex, kAdditive>(outputs + kIndex * kBlockOutputs, sum), ...);
     }
 
     // A channel's carrier over a block (see render.cpp).

@@ -123,7 +123,7 @@ void Chip::Impl::carrierPass(int channel, uint32_t samples, const int32_t* modul
 // before, so they go side by side) and the drums, each followed by the
 // envelope steps due at that sample; then carrier by carrier over the block.
 // Then the sum through the DAC.
-template <bool kRhythm>
+template <bool kRhythm, bool kAdditive>
 void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
     constexpr int melodicChannels = kRhythm ? kFirstRhythmChannel : kChannels;
     constexpr uint32_t firstPassSlots = [] {
@@ -150,8 +150,8 @@ void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
     }
     for (uint32_t i = 0; i < samples; ++i) {
         sum[i] = 0;
-        modulatorsSample(modulatorOutputs + 2 + i, sum[i],
-                         std::make_integer_sequence<int, melodicChannels>());
+        modulatorsSample<kAdditive>(modulatorOutputs + 2 + i, sum[i],
+                                    std::make_integer_sequence<int, melodicChannels>());
         if constexpr (kRhythm) {
             sum[i] += 2 * rhythmSample();
             noise.step();
@@ -203,11 +203,24 @@ void Chip::Impl::render(int16_t* out, size_t samples) {
             const uint32_t toOverflow = timers.samplesToTimer1Overflow();
             if (toOverflow != 0 && toOverflow < block) block = toOverflow;
         }
+        // Most blocks have no additive melodic channel: their sample loop
+        // leaves out the test.
+        const int melodicChannels = rhythm ? kFirstRhythmChannel : kChannels;
+        bool additive = false;
+        for (int channel = 0; channel < melodicChannels; ++channel) {
+            additive |= channels[channel].additive;
+        }
         if (rhythm) {
             noise.catchUp();
-            renderBlock<true>(out, block);
+            if (additive) {
+                renderBlock<true, true>(out, block);
+            } else {
+                renderBlock<true, false>(out, block);
+            }
+        } else if (additive) {
+            renderBlock<false, true>(out, block);
         } else {
-            renderBlock<false>(out, block);
+            renderBlock<false, false>(out, block);
         }
         if (out) out += block;
         samples -= block;
