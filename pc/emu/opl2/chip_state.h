@@ -119,6 +119,16 @@ struct Chip::Impl {
         }
     }
 
+    // The fewest trailing zero bits of the envelope counter at which one of
+    // `slots` may step; kEnvelopeNever if none can (envelopeDue grows with
+    // the count, and its last entry holds every slot that can step).
+    uint8_t fewestDueZeros(uint32_t slots) const {
+        if (!(envelopeDue[kCounterZeros - 1] & slots)) return kEnvelopeNever;
+        uint8_t zeros = 0;
+        while (!(envelopeDue[zeros] & slots)) ++zeros;
+        return zeros;
+    }
+
     // What the sample loop keeps of a slot, after its envelope moved.
     void envelopeMoved(int slot) {
         refreshAttenuation(ops[slot], tremoloUnitsOf(slot), outputTable);

@@ -10,6 +10,7 @@
 // each carrier over the whole block. The slots of channels 6-8 that the die
 // computes a pass early see the envelope counter a sample behind, and take an
 // LFO step a sample into the block that starts with it.
+#include <algorithm>
 #include <bit>
 #include <utility>
 
@@ -148,7 +149,7 @@ void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
         modulatorOutputs[channel * kBlockOutputs] = ops[modulatorSlot(channel)].out2;
         modulatorOutputs[channel * kBlockOutputs + 1] = ops[modulatorSlot(channel)].out1;
     }
-    for (uint32_t i = 0; i < samples; ++i) {
+    const auto sample = [&](uint32_t i) {
         sum[i] = 0;
         modulatorsSample<kAdditive>(modulatorOutputs + 2 + i, sum[i],
                                     std::make_integer_sequence<int, melodicChannels>());
@@ -159,6 +160,16 @@ void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
         // The late slots take the LFO's last step from the block's second
         // sample on: those of this pass here, the carriers in carrierPass.
         if (i == 0 && lateLfoStepping) takeLateLfo(firstPassSlots);
+    };
+    // Runs of samples without an envelope step, each up to the next sample
+    // that has one.
+    for (uint32_t i = 0; i < samples;) {
+        const uint32_t tick = std::min(
+            nextEnvelopeTick(fewestDueZeros(firstPassEarly), envelopeCounter, i, samples),
+            nextEnvelopeTick(fewestDueZeros(firstPassLate), envelopeCounter - 1, i, samples));
+        for (; i < tick; ++i) sample(i);
+        if (tick == samples) break;
+        sample(i);
         const uint32_t counter = envelopeCounter + i;
         uint32_t due = (envelopeDue[std::countr_zero(counter)] & firstPassEarly) |
                        (envelopeDue[std::countr_zero(counter - 1)] & firstPassLate);
@@ -167,6 +178,7 @@ void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
             due &= due - 1;
             stepEnvelope(slot, counter - (isLateSlot(slot) ? 1 : 0));
         }
+        ++i;
     }
     for (int channel = 0; channel < melodicChannels; ++channel) {
         const int32_t* outputs = modulatorOutputs + channel * kBlockOutputs;
