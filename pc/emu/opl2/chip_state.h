@@ -119,10 +119,33 @@ struct Chip::Impl {
         }
     }
 
+    // The fewest trailing zero bits of the envelope counter at which one of
+    // `slots` may step; kEnvelopeNever if none can (envelopeDue grows with
+    // the count, and its last entry holds every slot that can step).
+    uint8_t fewestDueZeros(uint32_t slots) const {
+        if (!(envelopeDue[kCounterZeros - 1] & slots)) return kEnvelopeNever;
+        uint8_t zeros = 0;
+        while (!(envelopeDue[zeros] & slots)) ++zeros;
+        return zeros;
+    }
+
     // What the sample loop keeps of a slot, after its envelope moved.
     void envelopeMoved(int slot) {
         refreshAttenuation(ops[slot], tremoloUnitsOf(slot), outputTable);
         fileEnvelope(slot);
+    }
+
+    // The slot's envelope at a counter value where it may step, and what the
+    // sample loop keeps of it; a tick that moved nothing leaves that as it is.
+    void stepEnvelope(int slot, uint32_t counter) {
+        Operator& op = ops[slot];
+        const uint16_t envelope = op.envelope;
+        const EnvelopePhase phase = op.envelopePhase;
+        const EnvelopeHold hold = op.hold;
+        tickEnvelope(op, counter);
+        if (op.envelope != envelope || op.envelopePhase != phase || op.hold != hold) {
+            envelopeMoved(slot);
+        }
     }
 
     // Everything a slot derives, after a register or key change.
@@ -185,14 +208,14 @@ struct Chip::Impl {
     void takeLateLfo(uint32_t slots);
     void keyCsm(bool keyed);
     void render(int16_t* out, size_t samples);
-    template <bool kRhythm>
+    template <bool kRhythm, bool kAdditive>
     void renderBlock(int16_t* out, uint32_t samples);
 
     // One sample of a channel's modulator, modulated by its own last two
     // outputs (the feedback). `outputs` points at this sample's place in the
     // channel's outputs, after those of the two samples before. An additive
-    // channel's modulator is heard in `sum`.
-    template <int kIndex>
+    // channel's modulator is heard in `sum` (kAdditive: there may be one).
+    template <int kIndex, bool kAdditive>
     void modulatorSample(int32_t* outputs, int32_t& sum) {
         const Channel& channel = channels[kIndex];
         Operator& modulator = ops[modulatorSlot(kIndex)];
@@ -200,15 +223,15 @@ struct Chip::Impl {
             ((outputs[-1] + outputs[-2]) * channel.feedbackFactor) >> kFeedbackFactorShift;
         const int value = slotOutput(modulator, feedback);
         *outputs = value;
-        if (channel.additive && modulator.heard) sum += value;
+        if (kAdditive && channel.additive && modulator.heard) sum += value;
         advancePhase(modulator);
     }
 
     // One sample of the modulators of channels kIndex..., each at a fixed
     // place; `outputs` holds kBlockOutputs outputs a channel.
-    template <int... kIndex>
+    template <bool kAdditive, int... kIndex>
     void modulatorsSample(int32_t* outputs, int32_t& sum, std::integer_sequence<int, kIndex...>) {
-        (modulatorSample<kIndex>(outputs + kIndex * kBlockOutputs, sum), ...);
+        (modulatorSample<kIndex, kAdditive>(outputs + kIndex * kBlockOutputs, sum), ...);
     }
 
     // A channel's carrier over a block (see render.cpp).

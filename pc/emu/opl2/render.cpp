@@ -10,6 +10,7 @@
 // each carrier over the whole block. The slots of channels 6-8 that the die
 // computes a pass early see the envelope counter a sample behind, and take an
 // LFO step a sample into the block that starts with it.
+#include <algorithm>
 #include <bit>
 #include <utility>
 
@@ -28,21 +29,21 @@ uint32_t nextEnvelopeTick(uint8_t shift, uint32_t firstCounter, uint32_t from, u
     return at < samples ? uint32_t(at) : samples;
 }
 
-// A carrier's samples [from, to) added into `sum` (`kLouder` times two), with
-// its attenuation fixed. FM: modulated by its modulator's output of the same
-// sample (`modulator[k]`). Additive: unmodulated (its modulator is heard in
-// the first pass).
+// A carrier's samples [from, to) added into `sum` (`kLouder` times two), at
+// the attenuation `output` (see Operator::output). FM: modulated by its
+// modulator's output of the same sample (`modulator[k]`). Additive:
+// unmodulated (its modulator is heard in the first pass).
 template <bool kAdditive, int kLouder>
-void carrierRun(Operator& carrier, const int32_t* modulator, int32_t* sum, uint32_t from,
-                uint32_t to) {
+void carrierRun(Operator& carrier, const int16_t* output, bool heard, const int32_t* modulator,
+                int32_t* sum, uint32_t from, uint32_t to) {
     const uint16_t* wave = carrier.wave;
-    const int16_t* output = carrier.output;
     const uint32_t step = carrier.phaseStep;
     uint32_t phase = carrier.phase;
-    if (!carrier.heard) {
+    if (!heard) {
         carrier.phase = phase + step * (to - from);
         return;
     }
+#pragma GCC unroll 4
     for (uint32_t k = from; k < to; ++k) {
         const unsigned wavePhase = phase >> kPhaseToWaveShift;
         if constexpr (kAdditive) {
@@ -56,49 +57,65 @@ void carrierRun(Operator& carrier, const int32_t* modulator, int32_t* sum, uint3
     carrier.phase = phase;
 }
 
+using CarrierRun = void (*)(Operator&, const int16_t*, bool, const int32_t*, int32_t*, uint32_t,
+                            uint32_t);
+
 template <int kLouder>
 void carrierRun(bool additive, Operator& carrier, const int32_t* modulator, int32_t* sum,
-                uint32_t from, uint32_t to) {
+                uint32_t samples) {
     if (additive) {
-        carrierRun<true, kLouder>(carrier, modulator, sum, from, to);
+        carrierRun<true, kLouder>(carrier, carrier.output, carrier.heard, modulator, sum, 0,
+                                  samples);
     } else {
-        carrierRun<false, kLouder>(carrier, modulator, sum, from, to);
+        carrierRun<false, kLouder>(carrier, carrier.output, carrier.heard, modulator, sum, 0,
+                                   samples);
     }
 }
 
 }  // namespace
 
 // A channel's carrier over the whole block, in runs between the samples where
-// its envelope steps (a step is heard from the sample after it).
+// its attenuation changes: a run goes on across an envelope step that leaves
+// it as it was (a step is heard from the sample after it).
 void Chip::Impl::carrierPass(int channel, uint32_t samples, const int32_t* modulatorOutputs,
                              int32_t* sum) {
     const int slot = carrierSlot(channel);
     Operator& carrier = ops[slot];
-    const bool additive = channels[channel].additive;
     // In rhythm mode the bass drum is heard at twice the level.
     const bool louder = rhythm && channel == 6;
+    const CarrierRun run = channels[channel].additive
+                               ? (louder ? carrierRun<true, 1> : carrierRun<true, 0>)
+                               : (louder ? carrierRun<false, 1> : carrierRun<false, 0>);
     const uint32_t firstCounter = envelopeCounterOf(slot);
     // A late carrier takes an LFO step a sample into the block.
     bool lfoStep = lateLfoStepping && isLateSlot(slot);
+    uint32_t runFrom = 0;
     uint32_t from = 0;
     for (;;) {
         const uint32_t tick = nextEnvelopeTick(carrier.envelopeShift, firstCounter, from, samples);
         const uint32_t to = lfoStep ? 1 : tick == samples ? samples : tick + 1;
-        if (louder) {
-            carrierRun<1>(additive, carrier, modulatorOutputs, sum, from, to);
-        } else {
-            carrierRun<0>(additive, carrier, modulatorOutputs, sum, from, to);
-        }
         if (tick + 1 == to) {
-            tickEnvelope(carrier, firstCounter + tick);
-            envelopeMoved(slot);
+            const int16_t* output = carrier.output;
+            const bool heard = carrier.heard;
+            stepEnvelope(slot, firstCounter + tick);
+            if (carrier.output != output || carrier.heard != heard) {
+                run(carrier, output, heard, modulatorOutputs, sum, runFrom, to);
+                runFrom = to;
+            }
         }
         if (lfoStep) {
             lfoStep = false;
+            if (runFrom < to) {
+                run(carrier, carrier.output, carrier.heard, modulatorOutputs, sum, runFrom, to);
+                runFrom = to;
+            }
             refreshLfoSlots(1u << slot, lateTremoloStepped, lateVibratoStepped);
         }
         from = to;
         if (from == samples) break;
+    }
+    if (runFrom < samples) {
+        run(carrier, carrier.output, carrier.heard, modulatorOutputs, sum, runFrom, samples);
     }
 }
 
@@ -107,7 +124,7 @@ void Chip::Impl::carrierPass(int channel, uint32_t samples, const int32_t* modul
 // before, so they go side by side) and the drums, each followed by the
 // envelope steps due at that sample; then carrier by carrier over the block.
 // Then the sum through the DAC.
-template <bool kRhythm>
+template <bool kRhythm, bool kAdditive>
 void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
     constexpr int melodicChannels = kRhythm ? kFirstRhythmChannel : kChannels;
     constexpr uint32_t firstPassSlots = [] {
@@ -132,10 +149,10 @@ void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
         modulatorOutputs[channel * kBlockOutputs] = ops[modulatorSlot(channel)].out2;
         modulatorOutputs[channel * kBlockOutputs + 1] = ops[modulatorSlot(channel)].out1;
     }
-    for (uint32_t i = 0; i < samples; ++i) {
+    const auto sample = [&](uint32_t i) {
         sum[i] = 0;
-        modulatorsSample(modulatorOutputs + 2 + i, sum[i],
-                         std::make_integer_sequence<int, melodicChannels>());
+        modulatorsSample<kAdditive>(modulatorOutputs + 2 + i, sum[i],
+                                    std::make_integer_sequence<int, melodicChannels>());
         if constexpr (kRhythm) {
             sum[i] += 2 * rhythmSample();
             noise.step();
@@ -143,19 +160,40 @@ void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
         // The late slots take the LFO's last step from the block's second
         // sample on: those of this pass here, the carriers in carrierPass.
         if (i == 0 && lateLfoStepping) takeLateLfo(firstPassSlots);
+    };
+    // Runs of samples without an envelope step, each up to the next sample
+    // that has one.
+    for (uint32_t i = 0; i < samples;) {
+        const uint32_t tick = std::min(
+            nextEnvelopeTick(fewestDueZeros(firstPassEarly), envelopeCounter, i, samples),
+            nextEnvelopeTick(fewestDueZeros(firstPassLate), envelopeCounter - 1, i, samples));
+        for (; i < tick; ++i) sample(i);
+        if (tick == samples) break;
+        sample(i);
         const uint32_t counter = envelopeCounter + i;
         uint32_t due = (envelopeDue[std::countr_zero(counter)] & firstPassEarly) |
                        (envelopeDue[std::countr_zero(counter - 1)] & firstPassLate);
         while (due) {
             const int slot = std::countr_zero(due);
             due &= due - 1;
-            tickEnvelope(ops[slot], counter - (isLateSlot(slot) ? 1 : 0));
-            envelopeMoved(slot);
+            stepEnvelope(slot, counter - (isLateSlot(slot) ? 1 : 0));
         }
+        ++i;
     }
     for (int channel = 0; channel < melodicChannels; ++channel) {
         const int32_t* outputs = modulatorOutputs + channel * kBlockOutputs;
-        carrierPass(channel, samples, outputs + 2, sum);
+        // Most carriers keep their attenuation over a block: one run.
+        const int slot = carrierSlot(channel);
+        Operator& carrier = ops[slot];
+        const bool lfoStep = lateLfoStepping && isLateSlot(slot);
+        if (lfoStep || nextEnvelopeTick(carrier.envelopeShift, envelopeCounterOf(slot), 0,
+                                        samples) != samples) {
+            carrierPass(channel, samples, outputs + 2, sum);
+        } else if (kRhythm && channel == 6) {
+            carrierRun<1>(channels[channel].additive, carrier, outputs + 2, sum, samples);
+        } else {
+            carrierRun<0>(channels[channel].additive, carrier, outputs + 2, sum, samples);
+        }
         ops[modulatorSlot(channel)].out2 = outputs[samples];
         ops[modulatorSlot(channel)].out1 = outputs[samples + 1];
     }
@@ -177,11 +215,24 @@ void Chip::Impl::render(int16_t* out, size_t samples) {
             const uint32_t toOverflow = timers.samplesToTimer1Overflow();
             if (toOverflow != 0 && toOverflow < block) block = toOverflow;
         }
+        // Most blocks have no additive melodic channel: their sample loop
+        // leaves out the test.
+        const int melodicChannels = rhythm ? kFirstRhythmChannel : kChannels;
+        bool additive = false;
+        for (int channel = 0; channel < melodicChannels; ++channel) {
+            additive |= channels[channel].additive;
+        }
         if (rhythm) {
             noise.catchUp();
-            renderBlock<true>(out, block);
+            if (additive) {
+                renderBlock<true, true>(out, block);
+            } else {
+                renderBlock<true, false>(out, block);
+            }
+        } else if (additive) {
+            renderBlock<false, true>(out, block);
         } else {
-            renderBlock<false>(out, block);
+            renderBlock<false, false>(out, block);
         }
         if (out) out += block;
         samples -= block;
