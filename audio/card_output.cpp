@@ -13,10 +13,10 @@ void CardOutput::process(int16_t* samples, size_t count) {
         double output = input - previousInput_ + pole_ * previousOutput_;
         previousInput_ = input;
         previousOutput_ = output;
-        long rounded = lround(output);
-        samples[i] = static_cast<int16_t>(rounded > 32767    ? 32767
-                                          : rounded < -32768 ? -32768
-                                                             : rounded);
+        // Held to range, then rounded half away from zero as lround does, but
+        // inline: a call per sample was 5% of a whole run with sound.
+        const double held = output > 32767.0 ? 32767.0 : output < -32768.0 ? -32768.0 : output;
+        samples[i] = static_cast<int16_t>(held < 0 ? held - 0.5 : held + 0.5);
     }
 }
 
