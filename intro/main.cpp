@@ -14,7 +14,6 @@ PC_STATE uint8_t messageIndex;
 
 namespace {
 
-constexpr uint8_t kGraphicsMode = 0x13;
 constexpr uint16_t kLogoBytes = sizeof logoImage;
 constexpr uint16_t kFontBytes = sizeof fontSheet;
 constexpr int kPairStandsRetraces = 31;
@@ -45,13 +44,7 @@ void introMain() {
     savedKeyboardVector = pc::dosGetVector(pc::kKeyboardVector);
     pc::dosSetVector(pc::kKeyboardVector, pc::interruptEntry(keyboardHandler));
 
-    setVideoMode(kGraphicsMode);
-    for (int i = 0; i < 256; ++i) {
-        setDacColor(static_cast<uint8_t>(i), palette[3 * i], palette[3 * i + 1],
-                    palette[3 * i + 2]);
-    }
-    for (uint16_t y = 0; y < kScreenHeight; ++y)
-        rowOffset[y] = static_cast<uint16_t>(kScreenWidth * y);
+    enterGraphicsMode();
 
     if (!startMusic()) leaveForLackOfMemory();
 

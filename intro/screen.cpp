@@ -1,10 +1,12 @@
 #include "intro/screen.h"
 
+#include "assets/data.h"
 #include "intro/main.h"
 
 PC_STATE uint16_t rowOffset[kScreenHeight];
 
 namespace {
+constexpr uint8_t kGraphicsMode = 0x13;
 constexpr uint16_t kDacWriteIndex = 0x3C8;
 constexpr uint16_t kDacData = 0x3C9;
 constexpr uint16_t kInputStatus = 0x3DA;
@@ -20,6 +22,16 @@ void setDacColor(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
     pc::outb(kDacData, red);
     pc::outb(kDacData, green);
     pc::outb(kDacData, blue);
+}
+
+void enterGraphicsMode() {
+    setVideoMode(kGraphicsMode);
+    for (int i = 0; i < 256; ++i) {
+        setDacColor(static_cast<uint8_t>(i), palette[3 * i], palette[3 * i + 1],
+                    palette[3 * i + 2]);
+    }
+    for (uint16_t y = 0; y < kScreenHeight; ++y)
+        rowOffset[y] = static_cast<uint16_t>(kScreenWidth * y);
 }
 
 void waitRetrace() {

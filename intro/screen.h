@@ -48,6 +48,10 @@ void setVideoMode(uint8_t mode);
 // Writes one DAC entry: the index to 3C8h, then red, green, blue to 3C9h.
 void setDacColor(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
 
+// The intro's screen: mode 13h, the embedded palette in the DAC and the
+// rowOffset table.
+void enterGraphicsMode();
+
 // Returns just after the end of the next vertical retrace (or of the retrace
 // in progress). The only clock of the main path.
 void waitRetrace();

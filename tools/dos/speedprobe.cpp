@@ -142,13 +142,7 @@ extern "C" pc::FarPtr __wrap__ZN2pc14interruptEntryEPFvvE(pc::InterruptHandler h
 void introMain() {
     startClock();
     lastCount = readCount();
-    setVideoMode(0x13);
-    for (int i = 0; i < 256; ++i) {
-        setDacColor(static_cast<uint8_t>(i), palette[3 * i], palette[3 * i + 1],
-                    palette[3 * i + 2]);
-    }
-    for (uint16_t y = 0; y < kScreenHeight; ++y)
-        rowOffset[y] = static_cast<uint16_t>(kScreenWidth * y);
+    enterGraphicsMode();
 
     logoBuffer = pc::farAlloc(sizeof logoImage);
     fontBuffer = pc::farAlloc(sizeof fontSheet);
