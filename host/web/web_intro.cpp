@@ -21,6 +21,7 @@
 #include "host/capture/key_script.h"
 #include "host/program.h"
 #include "host/web/dom_keys.h"
+#include "host/window/picture.h"
 #include "intro/main.h"
 #include "pc/emu/machine.h"
 
@@ -75,53 +76,24 @@ void scheduleScripted(emu::Machine& machine, const host::KeyEvent& e, emu::Time 
     });
 }
 
-// The picture as the VGA holds it: mode, frame buffer and DAC. A new picture is
-// turned into RGBA only when this differs from the last one's (most frames of a
-// standing pair are the frame before).
-struct Picture {
-    uint8_t mode = 0xFF;
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(emu::Vga::kFrameBytes);
-    emu::Vga::Dac dac{};
+// The canvas's pixels: R, G, B, A in memory order.
+constexpr host::PixelLayout kCanvasLayout{0, 8, 16, 0xFF000000u};
 
-    bool sameAs(const emu::Machine& machine) const {
-        const auto& vga = machine.vga();
-        if (vga.mode() != mode || vga.dac() != dac) return false;
-        // Eight bytes at a time: this libc's memcmp goes byte by byte.
-        const uint8_t* now = machine.memory().data() + emu::Vga::kFrameBufferAddress;
-        for (size_t i = 0; i < pixels.size(); i += 8) {
-            uint64_t a, b;
-            memcpy(&a, &pixels[i], 8);
-            memcpy(&b, now + i, 8);
-            if (a != b) return false;
-        }
-        return true;
-    }
-    void take(const emu::Machine& machine) {
-        mode = machine.vga().mode();
-        dac = machine.vga().dac();
-        memcpy(pixels.data(), machine.memory().data() + emu::Vga::kFrameBufferAddress,
-               pixels.size());
-    }
-};
-
-// Stores the frame just completed in the next slot when it is a new picture;
-// returns the count of pictures so far, which names the slot. The pixels go
-// through the DAC as in Vga::renderRgb, by a table of the 256 colours.
-uint64_t storeFrame(const emu::Machine& machine, Picture& last, uint64_t pictures) {
-    if (pictures > 0 && last.sameAs(machine)) return pictures;
-    last.take(machine);
+// Stores the frame just completed in the next slot when the monitor shows a
+// new picture (most frames of a standing pair are the frame before); returns
+// the count of pictures so far, which names the slot.
+uint64_t storeFrame(const emu::Machine& machine, host::Frame& last, uint64_t pictures) {
+    const emu::Vga& vga = machine.vga();
+    const bool changed = last.capture(
+        vga.mode(), machine.memory().data() + emu::Vga::kFrameBufferAddress, vga.dac());
+    if (pictures > 0 && !changed) return pictures;
     uint32_t* slot = &session.frames[(pictures % kFrameSlots) * kSlotPixels];
-    if (last.mode != 0x13) {
-        std::fill(slot, slot + kSlotPixels, 0xFF000000u);
-        return pictures + 1;
+    const host::ColourTable table = host::colourTable(last, kCanvasLayout);
+    if (last.graphics()) {
+        for (size_t i = 0; i < kSlotPixels; ++i) slot[i] = table.colour[last.pixels[i]];
+    } else {
+        std::fill(slot, slot + kSlotPixels, table.black);
     }
-    uint32_t colours[256];
-    for (int i = 0; i < 256; ++i) {
-        const uint8_t* c = &last.dac[i * 3];
-        colours[i] = 0xFF000000u | uint32_t(emu::dacTo8Bit(c[2])) << 16 |
-                     uint32_t(emu::dacTo8Bit(c[1])) << 8 | emu::dacTo8Bit(c[0]);
-    }
-    for (size_t i = 0; i < kSlotPixels; ++i) slot[i] = colours[last.pixels[i]];
     return pictures + 1;
 }
 
@@ -168,14 +140,14 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
     std::vector<int16_t> samples;
     emu::Time target = 0;
     emu::Time lastKeyPoll = 0;
-    Picture picture;
+    const auto picture = std::make_unique<host::Frame>();  // 64 KB: not on the stack
     uint64_t pictures = 0;
     machine.onRetrace = [&](uint64_t n) {
         auto [first, last] = byRetrace.equal_range(n);
         for (auto it = first; it != last; ++it) {
             scheduleScripted(machine, it->second, machine.now() + it->second.delay);
         }
-        pictures = storeFrame(machine, picture, pictures);
+        pictures = storeFrame(machine, *picture, pictures);
         pageFrame(double(pictures), double(n), emu::toSeconds(machine.now()));
     };
     machine.onTimePassed = [&](emu::Time now) {

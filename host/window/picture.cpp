@@ -5,13 +5,28 @@
 #include <algorithm>
 
 namespace host {
+namespace {
+
+// Eight bytes at a time: emscripten's memcmp goes byte by byte, and the page
+// compares a frame at every retrace.
+bool samePixels(const uint8_t* a, const uint8_t* b) {
+    for (size_t i = 0; i < emu::Vga::kFrameBytes; i += 8) {
+        uint64_t x, y;
+        memcpy(&x, a + i, 8);
+        memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool Frame::capture(uint8_t newMode, const uint8_t* frameBuffer, const emu::Vga::Dac& newDac) {
     const bool wasGraphics = graphics();
     mode = newMode;
     if (!graphics()) return wasGraphics;
     bool changed = !wasGraphics;
-    if (memcmp(pixels.data(), frameBuffer, pixels.size()) != 0) {
+    if (!samePixels(pixels.data(), frameBuffer)) {
         memcpy(pixels.data(), frameBuffer, pixels.size());
         changed = true;
     }
