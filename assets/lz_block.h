@@ -28,49 +28,90 @@ bool extendLength(const Io& io, uint16_t& at, uint16_t inBytes, uint32_t& length
 
 }  // namespace detail
 
-// Io supplies inByte(at), copyLiterals(to, from, n) (input to output) and
-// copyMatch(to, distance, n) (output to output, forwards, 0 < distance <= to,
-// overlapping when distance < n). True when the block decodes to exactly
-// outBytes; false (with nothing written past outBytes) when it is broken,
-// ends early or would run past the end.
-template <typename Io>
-bool decodeBlock(Io& io, uint16_t inBytes, uint16_t outBytes) {
+// Where a block's decoding stands between calls of decodeUntil.
+struct Cursor {
+    enum State : uint8_t { kDecoding, kDone, kBroken };
     uint16_t in = 0;
     uint16_t out = 0;
-    for (;;) {
-        if (in >= inBytes) return false;
+    State state = kDecoding;
+};
+
+// Io supplies inByte(at), copyLiterals(to, from, n) (input to output) and
+// copyMatch(to, distance, n) (output to output, forwards, 0 < distance <= to,
+// overlapping when distance < n). Decodes whole sequences from where `at`
+// stands until at least `target` bytes of the output are written, so that a
+// block can be decoded in pieces; a target of outBytes decodes to the end of
+// the input. kDone when the block makes exactly outBytes; kBroken (with
+// nothing written past outBytes) when it is broken, ends early or would run
+// past the end. Either is final.
+template <typename Io>
+void decodeUntil(Io& io, Cursor& at, uint16_t inBytes, uint16_t outBytes, uint16_t target) {
+    uint16_t in = at.in;
+    uint16_t out = at.out;
+    Cursor::State state = at.state;
+    // Once the buffer is full, what is left must be the end of the block.
+    while (state == Cursor::kDecoding && (out < target || out == outBytes)) {
+        state = Cursor::kBroken;
+        if (in >= inBytes) break;
         const uint8_t token = io.inByte(in++);
         uint32_t literals = token >> 4;
-        if (literals == 15 && !detail::extendLength(io, in, inBytes, literals)) return false;
-        if (literals > uint16_t(inBytes - in) || literals > uint16_t(outBytes - out)) return false;
+        if (literals == 15 && !detail::extendLength(io, in, inBytes, literals)) break;
+        if (literals > uint16_t(inBytes - in) || literals > uint16_t(outBytes - out)) break;
         if (literals != 0) io.copyLiterals(out, in, static_cast<uint16_t>(literals));
         in = static_cast<uint16_t>(in + literals);
         out = static_cast<uint16_t>(out + literals);
-        if (in == inBytes) return out == outBytes;
+        if (in == inBytes) {
+            if (out == outBytes) state = Cursor::kDone;
+            break;
+        }
 
-        if (uint16_t(inBytes - in) < 2) return false;
+        if (uint16_t(inBytes - in) < 2) break;
         const uint16_t distance = static_cast<uint16_t>(io.inByte(in) | io.inByte(in + 1) << 8);
         in = static_cast<uint16_t>(in + 2);
-        if (distance == 0 || distance > out) return false;
+        if (distance == 0 || distance > out) break;
         uint32_t length = token & 15;
-        if (length == 15 && !detail::extendLength(io, in, inBytes, length)) return false;
+        if (length == 15 && !detail::extendLength(io, in, inBytes, length)) break;
         length += kMinMatch;
-        if (length > uint16_t(outBytes - out)) return false;
+        if (length > uint16_t(outBytes - out)) break;
         io.copyMatch(out, distance, static_cast<uint16_t>(length));
         out = static_cast<uint16_t>(out + length);
+        state = Cursor::kDecoding;
     }
+    at.in = in;
+    at.out = out;
+    at.state = state;
 }
 
-// Both buffers in ordinary memory.
+// The whole block at once: true when it makes exactly outBytes.
+template <typename Io>
+bool decodeBlock(Io& io, uint16_t inBytes, uint16_t outBytes) {
+    Cursor at;
+    decodeUntil(io, at, inBytes, outBytes, outBytes);
+    return at.state == Cursor::kDone;
+}
+
+// Both buffers in ordinary memory. Runs go as block moves and fills; an
+// overlapping match is copied in pieces no longer than its distance, each
+// piece doubling what can be copied next without overlap.
 struct NearIo {
     uint8_t* out;
     const uint8_t* in;
     uint8_t inByte(uint16_t at) const { return in[at]; }
     void copyLiterals(uint16_t to, uint16_t from, uint16_t n) {
-        for (uint16_t i = 0; i < n; ++i) out[to + i] = in[from + i];
+        __builtin_memcpy(out + to, in + from, n);
     }
     void copyMatch(uint16_t to, uint16_t distance, uint16_t n) {
-        for (uint16_t i = 0; i < n; ++i) out[to + i] = out[to + i - distance];
+        if (distance == 1) {
+            __builtin_memset(out + to, out[to - 1], n);
+            return;
+        }
+        while (n != 0) {
+            const uint16_t piece = n < distance ? n : distance;
+            __builtin_memcpy(out + to, out + (to - distance), piece);
+            to = static_cast<uint16_t>(to + piece);
+            n = static_cast<uint16_t>(n - piece);
+            distance = static_cast<uint16_t>(distance + piece);
+        }
     }
 };
 

@@ -1,21 +1,17 @@
 #include "assets/unpack.h"
 
-#include "assets/lz_block.h"
-
 namespace {
 
-// A far buffer: matches go as block moves and fills, so a long run costs
-// string moves rather than a call per byte; literals (few, and short) go a
-// byte at a time. An overlapping match is copied in pieces no longer than its
-// distance, each piece doubling what can be copied next without overlap; a
-// distance of 1 is a fill.
+// A far buffer: literals and matches go as block moves and fills, so a run
+// costs string moves rather than a call per byte. An overlapping match is
+// copied in pieces no longer than its distance, each piece doubling what can
+// be copied next without overlap; a distance of 1 is a fill.
 struct FarIo {
     pc::FarPtr out;
     const uint8_t* in;
     uint8_t inByte(uint16_t at) const { return in[at]; }
     void copyLiterals(uint16_t to, uint16_t from, uint16_t n) {
-        for (uint16_t i = 0; i < n; ++i)
-            pc::farPoke(pc::farOffset(out, static_cast<uint16_t>(to + i)), in[from + i]);
+        pc::farCopyFromNear(pc::farOffset(out, to), in + from, n);
     }
     void copyMatch(uint16_t to, uint16_t distance, uint16_t n) {
         if (distance == 1) {
@@ -43,4 +39,15 @@ bool unpackNear(uint8_t* out, uint16_t outBytes, const uint8_t* in, uint16_t inB
 bool unpackFar(pc::FarPtr out, uint16_t outBytes, const uint8_t* in, uint16_t inBytes) {
     FarIo io{out, in};
     return pack::decodeBlock(io, inBytes, outBytes);
+}
+
+FarUnpacking startFarUnpacking(pc::FarPtr out, uint16_t outBytes, const uint8_t* in,
+                               uint16_t inBytes) {
+    return FarUnpacking{out, outBytes, in, inBytes, pack::Cursor{}};
+}
+
+void unpackFarUntil(FarUnpacking& unpacking, uint16_t bytes) {
+    FarIo io{unpacking.out, unpacking.in};
+    const uint16_t target = bytes < unpacking.outBytes ? bytes : unpacking.outBytes;
+    pack::decodeUntil(io, unpacking.at, unpacking.inBytes, unpacking.outBytes, target);
 }

@@ -7,6 +7,7 @@ set(INTRO_SOURCES
   intro/exit.cpp
   intro/screen.cpp
   intro/logo.cpp
+  intro/pictures.cpp
   text/glyphs.cpp
   text/transitions.cpp
   player/music.cpp

@@ -1,5 +1,6 @@
 #include "intro/logo.h"
 
+#include "intro/pictures.h"
 #include "intro/screen.h"
 
 namespace {
@@ -9,13 +10,16 @@ constexpr int16_t kBarSteps = kScreenWidth / kBarStepColumns;
 constexpr uint8_t kGrey = 23;
 
 // Moves a band of the picture in or out like a blind: at step q the screen rows
-// from q + shift down to the band's last row all show picture row q.
+// from q + shift down to the band's last row all show picture row q. Unrolling,
+// a step unpacks the row the next one shows once its own rows are drawn.
 void sweepBand(int16_t firstPictureRow, int16_t lastPictureRow, int16_t shift, int16_t lastRow) {
     const int16_t step = firstPictureRow <= lastPictureRow ? 1 : -1;
     for (int16_t q = firstPictureRow;; q = static_cast<int16_t>(q + step)) {
+        unpackLogoRows(q);
         for (int16_t y = static_cast<int16_t>(q + shift); y <= lastRow; ++y) {
             copyLogoRow(static_cast<uint16_t>(q), static_cast<uint16_t>(y));
         }
+        if (q != lastPictureRow) unpackLogoRows(static_cast<int16_t>(q + step));
         waitRetrace();
         if (q == lastPictureRow) return;
     }
@@ -33,6 +37,7 @@ void sweepBar(int16_t firstRow, uint8_t top, uint8_t middle, uint8_t bottom, boo
             putPixel(x, static_cast<int16_t>(firstRow + 1), middle);
             putPixel(x, static_cast<int16_t>(firstRow + 2), bottom);
         }
+        unpackPicturesPiece();
         waitRetrace();
     }
 }

@@ -2,8 +2,8 @@
 #include "intro/main.h"
 
 #include "assets/data.h"
-#include "assets/unpack.h"
 #include "intro/logo.h"
+#include "intro/pictures.h"
 #include "intro/screen.h"
 #include "player/music.h"
 #include "text/glyphs.h"
@@ -51,11 +51,11 @@ void introMain() {
     // The build has checked that each block unpacks to exactly its buffer; a
     // damaged file still cannot make the decoder write past one.
     logoBuffer = takePictureBuffer(kLogoBytes);
-    unpackFar(logoBuffer, kLogoBytes, logoPacked, logoPackedBytes);
     fontBuffer = takePictureBuffer(kFontBytes);
-    unpackFar(fontBuffer, kFontBytes, fontPacked, fontPackedBytes);
+    startUnpackingPictures();
 
     revealLogoAndBars();
+    finishUnpackingPictures();
     buildGlyphTables();
     glyphBreakCheck = endIfEscapePressed;
     openTextBand();

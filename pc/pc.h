@@ -49,6 +49,10 @@ inline FarPtr farOffset(FarPtr p, uint16_t delta) {
 
 uint8_t inb(uint16_t port);
 void outb(uint16_t port, uint8_t value);
+// `count` reads of a port, the values dropped: a wait counted in bus cycles,
+// the same accesses as `count` calls of inb with as little as possible
+// between them.
+void inbRepeated(uint16_t port, uint8_t count);
 
 // ---- the PC's interrupt wiring ------------------------------------------------
 
@@ -119,6 +123,8 @@ inline FarPtr frameBuffer() {
 // Block copy between far addresses (the areas do not overlap) and block fill.
 void farCopy(FarPtr destination, FarPtr source, uint16_t bytes);
 void farFill(FarPtr destination, uint8_t value, uint16_t bytes);
+// farCopy from an object of the program's own data segment.
+void farCopyFromNear(FarPtr destination, const void* source, uint16_t bytes);
 
 // farCopy and farFill of `rows` rows of `width` bytes, `stride` bytes apart
 // (on both sides of a copy); every offset advances in 16-bit arithmetic, as
@@ -142,3 +148,10 @@ void randomize();
 uint16_t random(uint16_t range);
 
 }  // namespace pc
+
+// On DOS the port calls are inline instructions: the player's timer tick is
+// mostly port accesses, and a call around each would cost more than the
+// access on a slow machine.
+#if defined(PC_DOS)
+#include "pc/dos/ports.h"
+#endif

@@ -14,7 +14,8 @@ namespace {
 // write before it takes the next access. A status read is one ISA bus cycle
 // of about 1 us, and the instructions around the 22 reads after the data make
 // up the last microsecond: 22, not 23. No timer, no counted loop, no test of
-// the status bits: the reads are the wait.
+// the status bits: the reads are the wait, made back to back (inbRepeated) so
+// that on a slow machine the tick spends little but the bus cycles.
 constexpr uint8_t kStatusReadsAfterIndex = 6;
 constexpr uint8_t kStatusReadsAfterData = 22;
 
@@ -27,17 +28,13 @@ constexpr uint8_t kLastLevelRegister = 0x5F;
 constexpr uint8_t kSilentLevel = 0x3F;
 constexpr uint8_t kWaveformSelectEnable = 0x20;
 
-void waitStatusReads(uint8_t reads) {
-    while (reads-- != 0) pc::inb(kOplStatusPort);
-}
-
 }  // namespace
 
 void oplWrite(uint8_t reg, uint8_t value) {
     pc::outb(kOplIndexPort, reg);
-    waitStatusReads(kStatusReadsAfterIndex);
+    pc::inbRepeated(kOplStatusPort, kStatusReadsAfterIndex);
     pc::outb(kOplDataPort, value);
-    waitStatusReads(kStatusReadsAfterData);
+    pc::inbRepeated(kOplStatusPort, kStatusReadsAfterData);
 }
 
 void oplReset() {

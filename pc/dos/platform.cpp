@@ -47,17 +47,9 @@ inline uint32_t wide(uint16_t value) {
 
 namespace pc {
 
-// ---- I/O ports ------------------------------------------------------------
+// ---- I/O ports (the instructions are inline, in ports.h) --------------------
 
-uint8_t inb(uint16_t port) {
-    uint8_t value;
-    asm volatile("inb %w1, %0" : "=a"(value) : "Nd"(port));
-    return value;
-}
-
-void outb(uint16_t port, uint8_t value) {
-    asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port));
-}
+PC_STATE uint8_t busReadSink[256];
 
 // ---- interrupt flag -------------------------------------------------------
 
@@ -211,6 +203,18 @@ void farCopy(FarPtr destination, FarPtr source, uint16_t bytes) {
         "popw %%ds"
         : "+D"(di), "+S"(si), "+c"(cx)
         : "r"(wide(destination.segment)), "r"(wide(source.segment)), "r"(rest)
+        : "memory");
+}
+
+void farCopyFromNear(FarPtr destination, const void* source, uint16_t bytes) {
+    uint32_t di = destination.offset, si = reinterpret_cast<uintptr_t>(source), cx = bytes;
+    asm volatile(
+        "pushw %%es\n\t"
+        "movw %w3, %%es\n\t"
+        "rep movsb\n\t"
+        "popw %%es"
+        : "+D"(di), "+S"(si), "+c"(cx)
+        : "r"(wide(destination.segment))
         : "memory");
 }
 

@@ -16,6 +16,9 @@ uint8_t inb(uint16_t port) {
 void outb(uint16_t port, uint8_t value) {
     machine().out(port, value);
 }
+void inbRepeated(uint16_t port, uint8_t count) {
+    while (count-- != 0) machine().in(port);
+}
 void cli() {
     machine().cli();
 }
@@ -68,6 +71,15 @@ void farCopy(FarPtr destination, FarPtr source, uint16_t bytes) {
     auto& m = machine();
     m.touchMemory();
     m.memory().copy(destination, source, bytes);
+}
+
+void farCopyFromNear(FarPtr destination, const void* source, uint16_t bytes) {
+    auto& m = machine();
+    m.touchMemory();
+    const auto* from = static_cast<const uint8_t*>(source);
+    for (uint16_t i = 0; i < bytes; ++i) {
+        m.memory().write8(emu::Memory::linear(farOffset(destination, i)), from[i]);
+    }
 }
 
 void farFill(FarPtr destination, uint8_t value, uint16_t bytes) {

@@ -1,5 +1,5 @@
 // The start-up decoder: every shipped asset comes back byte for byte, near and
-// far; hand-made blocks decode as LZ4 defines them, overlapping matches
+// far, whole or in pieces; hand-made blocks decode as LZ4 defines them, overlapping matches
 // included; broken blocks are refused without a byte written past the buffer.
 #include "assets/unpack.h"
 
@@ -45,6 +45,34 @@ Outcome farUnpack(const Bytes& packed, uint16_t outBytes) {
     return r;
 }
 
+// The same, a piece at a time, as the intro's unroll does it: each call asks
+// for `piece` more bytes of the buffer than the last.
+Outcome farUnpackInPieces(const Bytes& packed, uint16_t outBytes, uint16_t piece) {
+    Outcome r{false, {}};
+    emu::Machine m;
+    m.run([&] {
+        const uint16_t total = static_cast<uint16_t>(outBytes + kGuardBytes);
+        const pc::FarPtr block = pc::farAlloc(total);
+        pc::farFill(block, kGuard, total);
+        FarUnpacking u =
+            startFarUnpacking(block, outBytes, packed.data(), static_cast<uint16_t>(packed.size()));
+        for (uint32_t bytes = piece; u.at.state == pack::Cursor::kDecoding; bytes += piece) {
+            const uint16_t ask = static_cast<uint16_t>(bytes < outBytes ? bytes : outBytes);
+            unpackFarUntil(u, ask);
+            // At least what was asked for; asked for all, the block's end is checked.
+            if (u.at.state == pack::Cursor::kDecoding && (u.at.out < ask || ask == outBytes)) {
+                ADD_FAILURE() << "asked for " << ask << " of " << outBytes << ", stopped at "
+                              << u.at.out << " still decoding";
+                break;
+            }
+        }
+        r.ok = unpackedWhole(u);
+        const uint8_t* at = m.memory().data() + emu::Memory::linear(block);
+        r.out.assign(at, at + total);
+    });
+    return r;
+}
+
 Bytes operator+(Bytes a, const std::string& s) {
     a.insert(a.end(), s.begin(), s.end());
     return a;
@@ -66,7 +94,9 @@ TEST(Unpack, EveryShippedAssetComesBackNearAndFar) {
         const Bytes packed(a.packed, a.packed + a.packedBytes);
         const Bytes raw(a.raw, a.raw + a.rawBytes);
         EXPECT_LT(a.packedBytes, a.rawBytes) << a.name;
-        for (const Outcome& r : {nearUnpack(packed, a.rawBytes), farUnpack(packed, a.rawBytes)}) {
+        for (const Outcome& r : {nearUnpack(packed, a.rawBytes), farUnpack(packed, a.rawBytes),
+                                 farUnpackInPieces(packed, a.rawBytes, 320),
+                                 farUnpackInPieces(packed, a.rawBytes, 1)}) {
             EXPECT_TRUE(r.ok) << a.name;
             EXPECT_EQ(Bytes(r.out.begin(), r.out.begin() + a.rawBytes), raw) << a.name;
         }
@@ -96,7 +126,9 @@ TEST(Unpack, HandMadeBlocksDecodeAsTheFormatDefines) {
     for (const Case& c : cases) {
         const uint16_t n = static_cast<uint16_t>(c.expected.size());
         const Bytes expected(c.expected.begin(), c.expected.end());
-        for (const Outcome& r : {nearUnpack(c.packed, n), farUnpack(c.packed, n)}) {
+        for (const Outcome& r :
+             {nearUnpack(c.packed, n), farUnpack(c.packed, n), farUnpackInPieces(c.packed, n, 1),
+              farUnpackInPieces(c.packed, n, 7)}) {
             EXPECT_TRUE(r.ok) << c.what;
             EXPECT_EQ(Bytes(r.out.begin(), r.out.begin() + n), expected) << c.what;
             EXPECT_EQ(Bytes(r.out.begin() + n, r.out.end()), Bytes(kGuardBytes, kGuard)) << c.what;
@@ -121,11 +153,13 @@ TEST(Unpack, BrokenBlocksAreRefusedWithinTheirBuffer) {
         {"a match past the buffer's end", Bytes{0x1F, 'a', 1, 0, 200, 0x10, 'b'}, 40},
         {"a block that ends on a match", Bytes{0x10, 'a', 1, 0}, 5},
         {"a block that ends before the buffer is full", Bytes{0x20} + "ab", 3},
+        {"a match after the buffer is full", Bytes{0x30} + "abc" + std::string("\x01\x00", 2), 3},
     };
     cases[4].packed[0] = 0xF0;
     for (const Case& c : cases) {
-        for (const Outcome& r :
-             {nearUnpack(c.packed, c.outBytes), farUnpack(c.packed, c.outBytes)}) {
+        for (const Outcome& r : {nearUnpack(c.packed, c.outBytes), farUnpack(c.packed, c.outBytes),
+                                 farUnpackInPieces(c.packed, c.outBytes, 1),
+                                 farUnpackInPieces(c.packed, c.outBytes, 7)}) {
             EXPECT_FALSE(r.ok) << c.what;
             EXPECT_EQ(Bytes(r.out.begin() + c.outBytes, r.out.end()), Bytes(kGuardBytes, kGuard))
                 << c.what;

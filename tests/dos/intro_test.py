@@ -167,6 +167,9 @@ def run_intro(session, run, reference, font_colours, problems):
     name = f"run {run}"
     armed = "Preparing to capture Raw OPL"
     stopped = "Stopped Raw OPL capturing"
+    # The batch file needs a moment from the end of the last run to its 'pause':
+    # keys sent before it gets there reach DOS (a lost capture key ends the pause).
+    time.sleep(2)
     session.toggle_opl_capture()
     dosbox.wait_for("the OPL capture to be armed", lambda: session.log_count(armed) == run, 10,
                     process=session.dosbox)

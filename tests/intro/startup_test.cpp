@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "intro/main.h"
 #include "intro/screen.h"
@@ -108,14 +109,38 @@ TEST(StartUp, StartsTheMusicAfterThePaletteAndBeforeThePictureBuffers) {
         << "the music plays through the start-up animations";
 }
 
-TEST(StartUp, CopiesBothPicturesIntoBuffersBeforeTheFirstRowIsDrawn) {
+// The pictures are unpacked while the logo unrolls: the first frame waits
+// for the logo's first row only, every later row is in the buffer by the end
+// of the frame before the one that shows it, and both pictures are whole when
+// the reveal ends (before the glyph tables are built from the font).
+TEST(StartUp, UnpacksEachLogoRowBeforeTheScreenShowsItAndBothPicturesByTheRevealsEnd) {
     const StartUpMoments seen = watchStartUp();
     ASSERT_TRUE(seen.firstDrawing);
     const Moment& drawing = *seen.firstDrawing;
-    EXPECT_TRUE(drawing.logoCopied);
-    EXPECT_TRUE(drawing.fontCopied);
-    EXPECT_GE(drawing.dosBlocks, 2u);
+    EXPECT_GE(drawing.dosBlocks, 2u) << "both buffers are taken before the first row is drawn";
     EXPECT_TRUE(drawing.dacHoldsPalette);
+    EXPECT_FALSE(drawing.fontCopied) << "the font waits for the bars, not the first frame";
+
+    IntroRun run;
+    emu::Machine& m = run.machine();
+    constexpr size_t kRowBytes = 320;
+    std::vector<int> rowsLate;
+    bool logoWholeAtRevealEnd = false, fontWholeAtRevealEnd = false;
+    run.onWait = [&](uint64_t n) {
+        // Wait n ends top-band step n - 1; step n shows picture row n.
+        if (n <= 80 && !holds(m, logoBuffer, logoImage, (n + 1) * kRowBytes)) {
+            rowsLate.push_back(static_cast<int>(n));
+        }
+        if (n == 238) {
+            logoWholeAtRevealEnd = holds(m, logoBuffer, logoImage, sizeof logoImage);
+            fontWholeAtRevealEnd = holds(m, fontBuffer, fontSheet, sizeof fontSheet);
+        }
+    };
+    run.stopAfterWait(238);
+    run.run();
+    EXPECT_EQ(rowsLate, std::vector<int>{}) << "steps whose next picture row was not unpacked";
+    EXPECT_TRUE(logoWholeAtRevealEnd);
+    EXPECT_TRUE(fontWholeAtRevealEnd);
 }
 
 // Frame by frame: the palette stays in the DAC through the reveal (the mode

@@ -2,20 +2,24 @@
 //
 // It runs what introMain runs (the music plays), but in a fixed order: the
 // unpacking, the logo and bars with the band's fade-in, then each of the three
-// transition styles in and out, then the take-down, and prints one line per
-// stage. PIT channel 2 (gated on, speaker off) is the clock: 1193182 Hz,
+// transition styles in and out on five message pairs, then the take-down, and
+// prints one line per stage. PIT channel 2 (gated on, speaker off) is the clock: 1193182 Hz,
 // read at every retrace wait, so its 16-bit count never wraps unseen. The
 // link wraps waitRetrace, to count and time the screen layer's waits, and
 // pc::interruptEntry, to time the player's timer handler. The unpacking is
-// timed apart, before the music starts, ten times over by the BIOS clock.
+// also timed apart, before the music starts.
 //
 // Lines: "<stage> waits <n> ticks <pit counts> busy <longest draw between
-// two waits, in pit counts>", "unpack10 bios <18.2 Hz ticks for ten
-// unpackings of both pictures>", "tick max <n> count <n>".
+// two waits, in pit counts> late <draws that outlasted the beam's way to the
+// text band>", "unpack first-frame <pit counts for the song
+// and the logo's first row> rest <for the rest of both pictures> longest-row
+// <for the slowest row of it>", "tick max <n> count <n> total <pit counts in
+// all ticks>".
 #include "assets/data.h"
 #include "assets/unpack.h"
 #include "intro/logo.h"
 #include "intro/main.h"
+#include "intro/pictures.h"
 #include "intro/screen.h"
 #include "player/music.h"
 #include "text/glyphs.h"
@@ -33,15 +37,24 @@ namespace {
 constexpr uint16_t kPitChannel2 = 0x42;
 constexpr uint16_t kPitCommand = 0x43;  // channel 2 latch and read: see readCount
 constexpr uint16_t kSpeakerControl = 0x61;
-constexpr int kUnpackRounds = 10;
+// Each style in and out over this many message pairs: a miss is a matter of
+// where a tick falls, so one pair's hundred-odd waits give a noisy average.
+constexpr int kTransitionRounds = 5;
+constexpr int kMessageCount = sizeof messageLines / sizeof messageLines[0];
+// From the end of a vertical retrace to the text band's first row: 35 blank
+// lines and 168 scan lines (row 84, each row scanned twice) of 31.78 us, in
+// PIT counts. A step still drawing then may show a line part drawn.
+constexpr uint32_t kBeamAtTextBand = 1193182ull * (35 + 168) / 31469;
 
 PC_STATE uint32_t clockNow;  // PIT counts since the probe started
 PC_STATE uint16_t lastCount;
 PC_STATE uint32_t waits;
 PC_STATE uint32_t lastWaitEnd;
 PC_STATE uint32_t longestBusy;
+PC_STATE uint32_t lateDraws;
 PC_STATE pc::InterruptHandler timedHandler;
 PC_STATE uint32_t longestTick;
+PC_STATE uint32_t tickTotal;
 PC_STATE uint32_t ticks;
 
 // Channel 2 in mode 2 counts down from 65536 and reloads; the speaker stays off.
@@ -85,6 +98,7 @@ void timedTick() {
     timedHandler();
     const uint16_t spent = static_cast<uint16_t>(start - readCount());
     if (spent > longestTick) longestTick = spent;
+    tickTotal += spent;
     ++ticks;
 }
 
@@ -110,18 +124,28 @@ struct Stage {
     uint32_t waits;
     uint32_t ticks;
     uint32_t busy;
+    uint32_t late;
 };
 PC_STATE Stage stages[8];
 PC_STATE uint8_t stageCount;
 
+// Times body() and adds it to the stage of that name (a stage run again adds
+// up, for an average over more waits).
 template <typename Body>
 void stage(const char* name, Body body) {
     const uint32_t waitsBefore = waits;
     longestBusy = 0;
+    lateDraws = 0;
     const uint32_t start = now();
     lastWaitEnd = start;
     body();
-    stages[stageCount++] = Stage{name, waits - waitsBefore, now() - start, longestBusy};
+    uint8_t i = 0;
+    while (i < stageCount && stages[i].name != name) ++i;
+    if (i == stageCount) stages[stageCount++] = Stage{name, 0, 0, 0, 0};
+    stages[i].waits += waits - waitsBefore;
+    stages[i].ticks += now() - start;
+    if (longestBusy > stages[i].busy) stages[i].busy = longestBusy;
+    stages[i].late += lateDraws;
 }
 
 }  // namespace
@@ -129,6 +153,7 @@ void stage(const char* name, Body body) {
 extern "C" void __wrap__Z11waitRetracev() {
     const uint32_t busy = now() - lastWaitEnd;
     if (busy > longestBusy) longestBusy = busy;
+    if (busy > kBeamAtTextBand) ++lateDraws;
     __real__Z11waitRetracev();
     ++waits;
     lastWaitEnd = now();
@@ -146,29 +171,55 @@ void introMain() {
 
     logoBuffer = pc::farAlloc(sizeof logoImage);
     fontBuffer = pc::farAlloc(sizeof fontSheet);
-    if (pc::isNull(logoBuffer) || pc::isNull(fontBuffer)) pc::dosExit(1);
-    bool unpacked = true;
-    const uint32_t unpackStart = pc::biosTimeOfDay();
-    for (int round = 0; round < kUnpackRounds; ++round) {
-        unpacked = unpackFar(logoBuffer, sizeof logoImage, logoPacked, logoPackedBytes) &&
-                   unpackFar(fontBuffer, sizeof fontSheet, fontPacked, fontPackedBytes) && unpacked;
-    }
-    const uint32_t unpackTicks = pc::biosTimeOfDay() - unpackStart;
+    uint8_t* song = static_cast<uint8_t*>(pc::nearAlloc(sizeof songImage));
+    if (pc::isNull(logoBuffer) || pc::isNull(fontBuffer) || !song) pc::dosExit(1);
+
+    // What the intro unpacks before its first frame (the song, the logo's
+    // first row), then the rest of both pictures a row at a time, as the
+    // unroll does it (one row's time never lets the 16-bit clock wrap).
     lastCount = readCount();
+    uint32_t start = now();
+    bool unpacked = unpackNear(song, sizeof songImage, songPacked, songPackedBytes);
+    FarUnpacking logo =
+        startFarUnpacking(logoBuffer, sizeof logoImage, logoPacked, logoPackedBytes);
+    unpackFarUntil(logo, kScreenWidth);
+    const uint32_t firstFrameShare = now() - start;
+    uint32_t rest = 0, longestRow = 0;
+    FarUnpacking font =
+        startFarUnpacking(fontBuffer, sizeof fontSheet, fontPacked, fontPackedBytes);
+    FarUnpacking* const pictures[] = {&logo, &font};
+    for (FarUnpacking* u : pictures) {
+        for (uint32_t bytes = kScreenWidth;
+             !unpackedWhole(*u) && u->at.state != pack::Cursor::kBroken; bytes += kScreenWidth) {
+            start = now();
+            unpackFarUntil(*u, static_cast<uint16_t>(bytes < u->outBytes ? bytes : u->outBytes));
+            const uint32_t spent = now() - start;
+            rest += spent;
+            if (spent > longestRow) longestRow = spent;
+        }
+        unpacked = unpacked && unpackedWhole(*u);
+    }
+    pc::nearFree(song);
     if (!startMusic()) pc::dosExit(1);
 
+    startUnpackingPictures();
     stage("startup", [] {
         revealLogoAndBars();
+        finishUnpackingPictures();
         openTextBand();
     });
     buildGlyphTables();
     static const char* const names[3][2] = {
         {"slide-in", "slide-out"}, {"letters-in", "letters-out"}, {"drop-in", "drop-out"}};
-    for (uint8_t style = 0; style < 3; ++style) {
-        stage(names[style][0], [style] { showPair(style, messageLines[0], messageLines[1]); });
-        for (int i = 0; i < 10; ++i) waitRetrace();
-        stage(names[style][1], [style] { hidePair(style, messageLines[0], messageLines[1]); });
-        for (int i = 0; i < 10; ++i) waitRetrace();
+    for (int round = 0; round < kTransitionRounds; ++round) {
+        for (uint8_t style = 0; style < 3; ++style) {
+            const Line& first = messageLines[2 * round % kMessageCount];
+            const Line& second = messageLines[(2 * round + 1) % kMessageCount];
+            stage(names[style][0], [&] { showPair(style, first, second); });
+            for (int i = 0; i < 10; ++i) waitRetrace();
+            stage(names[style][1], [&] { hidePair(style, first, second); });
+            for (int i = 0; i < 10; ++i) waitRetrace();
+        }
     }
     stage("exit", [] { takeDownScreen(); });
     stopMusic();
@@ -182,14 +233,22 @@ void introMain() {
         putNumber(stages[i].ticks);
         put(" busy ");
         putNumber(stages[i].busy);
+        put(" late ");
+        putNumber(stages[i].late);
         put("\r\n");
     }
-    put(unpacked ? "unpack10 bios " : "unpack10 FAILED bios ");
-    putNumber(unpackTicks);
+    put(unpacked ? "unpack first-frame " : "unpack FAILED first-frame ");
+    putNumber(firstFrameShare);
+    put(" rest ");
+    putNumber(rest);
+    put(" longest-row ");
+    putNumber(longestRow);
     put("\r\ntick max ");
     putNumber(longestTick);
     put(" count ");
     putNumber(ticks);
+    put(" total ");
+    putNumber(tickTotal);
     put("\r\n");
     pc::farFree(logoBuffer);
     pc::farFree(fontBuffer);

@@ -1,0 +1,39 @@
+#include "intro/pictures.h"
+
+#include "assets/data.h"
+#include "assets/unpack.h"
+#include "intro/main.h"
+#include "intro/screen.h"
+#include "text/glyphs.h"
+
+namespace {
+
+// A picture row a step: the top band's 81 steps bring its rows in as they
+// are shown, and the bars' 128 steps the rest in about 62.
+constexpr uint16_t kPieceBytes = kScreenWidth;
+
+PC_STATE FarUnpacking logo;
+PC_STATE FarUnpacking font;
+
+}  // namespace
+
+void startUnpackingPictures() {
+    logo = startFarUnpacking(logoBuffer, sizeof logoImage, logoPacked, logoPackedBytes);
+    font = startFarUnpacking(fontBuffer, sizeof fontSheet, fontPacked, fontPackedBytes);
+}
+
+void unpackLogoRows(int16_t row) {
+    unpackFarUntil(logo, static_cast<uint16_t>((row + 1) * kScreenWidth));
+}
+
+void unpackPicturesPiece() {
+    FarUnpacking& next = logo.at.state == pack::Cursor::kDecoding ? logo : font;
+    const uint16_t left = static_cast<uint16_t>(next.outBytes - next.at.out);
+    unpackFarUntil(next, left > kPieceBytes ? static_cast<uint16_t>(next.at.out + kPieceBytes)
+                                            : next.outBytes);
+}
+
+void finishUnpackingPictures() {
+    unpackFarUntil(logo, sizeof logoImage);
+    unpackFarUntil(font, sizeof fontSheet);
+}
