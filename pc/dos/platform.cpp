@@ -235,12 +235,29 @@ void farFill(FarPtr destination, uint8_t value, uint16_t bytes) {
         : "memory");
 }
 
-// Rows are short (a glyph cell's 16 bytes): byte moves, which wrap at FFFFh
-// as the offsets do. The segments travel in the low halves of EAX and EDX,
-// the skip to the next row and the row count in their high halves.
+// Rows go as dword moves and the odd bytes after them when no row of the call
+// runs past the segment's end (a dword there would fault); else as byte
+// moves, which wrap at FFFFh as the offsets do. EBX holds the dwords a row in
+// its low half, the bytes in its high half.
+namespace {
+
+bool rowsInsideSegment(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stride) {
+    return wide(offset) + uint32_t(rows - 1) * stride + width <= 0x10000;
+}
+
+uint32_t rowMoves(bool dwords, uint16_t width) {
+    return dwords ? (width >> 2 | wide(width & 3) << 16) : wide(width) << 16;
+}
+
+}  // namespace
+
+// The segments travel in the low halves of EAX and EDX, the skip to the next
+// row and the row count in their high halves.
 void farCopyRows(FarPtr destination, FarPtr source, uint16_t width, uint16_t rows,
                  uint16_t stride) {
     if (rows == 0) return;
+    const bool dwords = rowsInsideSegment(destination.offset, width, rows, stride) &&
+                        rowsInsideSegment(source.offset, width, rows, stride);
     uint32_t di = destination.offset, si = source.offset, cx;
     uint32_t ax = wide(source.segment) | wide(static_cast<uint16_t>(stride - width)) << 16;
     uint32_t dx = wide(destination.segment) | wide(rows) << 16;
@@ -252,7 +269,10 @@ void farCopyRows(FarPtr destination, FarPtr source, uint16_t width, uint16_t row
         "shrl $16, %%eax\n\t"
         "shrl $16, %%edx\n"
         "1:\n\t"
-        "movl %5, %%ecx\n\t"
+        "movzwl %%bx, %%ecx\n\t"
+        "rep movsl\n\t"
+        "movl %%ebx, %%ecx\n\t"
+        "shrl $16, %%ecx\n\t"
         "rep movsb\n\t"
         "addw %%ax, %%si\n\t"
         "addw %%ax, %%di\n\t"
@@ -261,13 +281,14 @@ void farCopyRows(FarPtr destination, FarPtr source, uint16_t width, uint16_t row
         "popw %%es\n\t"
         "popw %%ds"
         : "+D"(di), "+S"(si), "+a"(ax), "+d"(dx), "=&c"(cx)
-        : "b"(wide(width))
+        : "b"(rowMoves(dwords, width))
         : "memory", "cc");
 }
 
 void farFillRows(FarPtr destination, uint8_t value, uint16_t width, uint16_t rows,
                  uint16_t stride) {
     if (rows == 0) return;
+    const bool dwords = rowsInsideSegment(destination.offset, width, rows, stride);
     uint32_t di = destination.offset, cx;
     uint32_t dx = wide(destination.segment) | wide(rows) << 16;
     asm volatile(
@@ -275,14 +296,18 @@ void farFillRows(FarPtr destination, uint8_t value, uint16_t width, uint16_t row
         "movw %%dx, %%es\n\t"
         "shrl $16, %%edx\n"
         "1:\n\t"
-        "movl %4, %%ecx\n\t"
+        "movzwl %%bx, %%ecx\n\t"
+        "rep stosl\n\t"
+        "movl %%ebx, %%ecx\n\t"
+        "shrl $16, %%ecx\n\t"
         "rep stosb\n\t"
         "addw %%si, %%di\n\t"
         "decw %%dx\n\t"
         "jnz 1b\n\t"
         "popw %%es"
         : "+D"(di), "+d"(dx), "=&c"(cx)
-        : "a"(value), "b"(wide(width)), "S"(wide(static_cast<uint16_t>(stride - width)))
+        : "a"(value * 0x01010101u), "b"(rowMoves(dwords, width)),
+          "S"(wide(static_cast<uint16_t>(stride - width)))
         : "memory", "cc");
 }
 

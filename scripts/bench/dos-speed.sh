@@ -2,7 +2,8 @@
 # Times INTRO.EXE's stages in DOSBox at several fixed CPU speeds: frames per
 # retrace wait for start-up, each transition style in and out, and exit; the
 # longest draw between two waits, and how many draws were still going
-# when the beam reached the text band; the unpacking; the heaviest and mean timer tick.
+# when the beam reached the text band, slide steps whose line the beam met
+# half changed; the unpacking; the heaviest and mean timer tick.
 # DOSBox's timing on a shared machine is noisy, so CI does not run this.
 #
 #   scripts/bench/dos-speed.sh [build dir] [cycles...]     (default: build 30000 3000 1500)
@@ -54,8 +55,9 @@ CONF
   # PIT counts: 1193182 a second; a frame is 1/70.086 s; a tick period 20 ms.
   tr -d '\r' < "$work/c/OUT.TXT" | awk '
     BEGIN { hz = 1193182; frame = hz / 70.086 }
-    $2 == "waits" { printf "  %-12s %4d waits  %.3f frames/wait  longest draw %.2f ms  past the beam %d\n",
-                           $1, $3, ($5 / $3) / frame, $7 * 1000 / hz, $9 }
+    $2 == "waits" { printf "  %-12s %4d waits  %.3f frames/wait  longest draw %.2f ms  past the beam %d%s\n",
+                           $1, $3, ($5 / $3) / frame, $7 * 1000 / hz, $9,
+                           ($1 ~ /^slide/ ? sprintf("  line met half changed %d", $11) : "") }
     $1 == "unpack" { failed = ($2 == "FAILED"); o = failed
                      printf "  unpack       before the first frame %.2f ms (%.2f frames); the rest %.1f ms, spread over the unroll (slowest row %.2f ms)%s\n",
                             $(3+o) * 1000 / hz, $(3+o) / frame, $(5+o) * 1000 / hz, $(7+o) * 1000 / hz,

@@ -3,18 +3,19 @@
 // It runs what introMain runs (the music plays), but in a fixed order: the
 // unpacking, the logo and bars with the band's fade-in, then each of the three
 // transition styles in and out on five message pairs, then the take-down, and
-// prints one line per stage. PIT channel 2 (gated on, speaker off) is the clock: 1193182 Hz,
-// read at every retrace wait, so its 16-bit count never wraps unseen. The
-// link wraps waitRetrace, to count and time the screen layer's waits, and
-// pc::interruptEntry, to time the player's timer handler. The unpacking is
-// also timed apart, before the music starts.
+// prints one line per stage. PIT channel 2 (gated on, speaker off) is the
+// clock: 1193182 Hz, read at every retrace wait, so its 16-bit count never
+// wraps unseen. The link wraps waitRetrace, to count and time the screen
+// layer's waits; pc::interruptEntry, to time the player's timer handler; and
+// drawGlyph and eraseGlyph, to time each slide step against the beam. The
+// unpacking is also timed apart, before the music starts.
 //
-// Lines: "<stage> waits <n> ticks <pit counts> busy <longest draw between
-// two waits, in pit counts> late <draws that outlasted the beam's way to the
-// text band>", "unpack first-frame <pit counts for the song
-// and the logo's first row> rest <for the rest of both pictures> longest-row
-// <for the slowest row of it>", "tick max <n> count <n> total <pit counts in
-// all ticks>".
+// Lines: "<stage> waits <n> ticks <pit counts> busy <longest draw between two
+// waits, in pit counts> late <draws that outlasted the beam's way to the text
+// band> torn <slide steps whose line the beam met half changed>", "unpack
+// first-frame <pit counts for the song and the logo's first row> rest <for
+// the rest of both pictures> longest-row <for the slowest row of it>", "tick
+// max <n> count <n> total <pit counts in all ticks>".
 #include "assets/data.h"
 #include "assets/unpack.h"
 #include "intro/logo.h"
@@ -29,6 +30,8 @@ PC_STATE pc::FarPtr logoBuffer;
 
 extern "C" {
 void __real__Z11waitRetracev();
+void __real__Z9drawGlyphssh(int16_t x, int16_t y, uint8_t c);
+void __real__Z10eraseGlyphssh(int16_t x, int16_t y, uint8_t c);
 pc::FarPtr __real__ZN2pc14interruptEntryEPFvvE(pc::InterruptHandler handler);
 }
 
@@ -46,12 +49,22 @@ constexpr int kMessageCount = sizeof messageLines / sizeof messageLines[0];
 // PIT counts. A step still drawing then may show a line part drawn.
 constexpr uint32_t kBeamAtTextBand = 1193182ull * (35 + 168) / 31469;
 
+// The same for screen row y.
+constexpr uint32_t beamAt(int16_t y) {
+    return 1193182u * static_cast<uint32_t>(35 + 2 * y) / 31469;  // below 2^32 on screen
+}
+
 PC_STATE uint32_t clockNow;  // PIT counts since the probe started
 PC_STATE uint16_t lastCount;
 PC_STATE uint32_t waits;
 PC_STATE uint32_t lastWaitEnd;
 PC_STATE uint32_t longestBusy;
 PC_STATE uint32_t lateDraws;
+PC_STATE uint32_t tornSteps;
+PC_STATE bool stepErases;         // this step began erasing a row of glyphs
+PC_STATE int16_t erasedRow;       // its top screen row
+PC_STATE uint32_t eraseStart;     // after the step's start, in pit counts
+PC_STATE uint32_t lastDrawAtRow;  // the end of the step's last glyph drawn there
 PC_STATE pc::InterruptHandler timedHandler;
 PC_STATE uint32_t longestTick;
 PC_STATE uint32_t tickTotal;
@@ -125,6 +138,7 @@ struct Stage {
     uint32_t ticks;
     uint32_t busy;
     uint32_t late;
+    uint32_t torn;
 };
 PC_STATE Stage stages[8];
 PC_STATE uint8_t stageCount;
@@ -136,27 +150,52 @@ void stage(const char* name, Body body) {
     const uint32_t waitsBefore = waits;
     longestBusy = 0;
     lateDraws = 0;
+    tornSteps = 0;
     const uint32_t start = now();
     lastWaitEnd = start;
     body();
     uint8_t i = 0;
     while (i < stageCount && stages[i].name != name) ++i;
-    if (i == stageCount) stages[stageCount++] = Stage{name, 0, 0, 0, 0};
+    if (i == stageCount) stages[stageCount++] = Stage{name, 0, 0, 0, 0, 0};
     stages[i].waits += waits - waitsBefore;
     stages[i].ticks += now() - start;
     if (longestBusy > stages[i].busy) stages[i].busy = longestBusy;
     stages[i].late += lateDraws;
+    stages[i].torn += tornSteps;
 }
 
 }  // namespace
 
 extern "C" void __wrap__Z11waitRetracev() {
+    if (stepErases && eraseStart < beamAt(erasedRow + kGlyphHeight) &&
+        lastDrawAtRow > beamAt(erasedRow)) {
+        ++tornSteps;
+    }
+    stepErases = false;
     const uint32_t busy = now() - lastWaitEnd;
     if (busy > longestBusy) longestBusy = busy;
     if (busy > kBeamAtTextBand) ++lateDraws;
     __real__Z11waitRetracev();
     ++waits;
     lastWaitEnd = now();
+}
+
+// A slide step erases its line and draws it again a step on. If the beam
+// scans the line's rows between the start of the erase and the end of the
+// draw, that frame may show the line part drawn.
+extern "C" void __wrap__Z10eraseGlyphssh(int16_t x, int16_t y, uint8_t c) {
+    if (!stepErases) {
+        stepErases = true;
+        erasedRow = y;
+        eraseStart = now() - lastWaitEnd;
+        lastDrawAtRow = eraseStart;
+    }
+    __real__Z10eraseGlyphssh(x, y, c);
+}
+
+extern "C" void __wrap__Z9drawGlyphssh(int16_t x, int16_t y, uint8_t c) {
+    __real__Z9drawGlyphssh(x, y, c);
+    if (stepErases && y == erasedRow) lastDrawAtRow = now() - lastWaitEnd;
 }
 
 extern "C" pc::FarPtr __wrap__ZN2pc14interruptEntryEPFvvE(pc::InterruptHandler handler) {
@@ -235,6 +274,8 @@ void introMain() {
         putNumber(stages[i].busy);
         put(" late ");
         putNumber(stages[i].late);
+        put(" torn ");
+        putNumber(stages[i].torn);
         put("\r\n");
     }
     put(unpacked ? "unpack first-frame " : "unpack FAILED first-frame ");
