@@ -199,6 +199,35 @@ void testFarMemory() {
     rowsExact = rowsExact && pc::farPeek(pc::farOffset(b, 1000 + 960 + 1)) == 0 &&
                 pc::farPeek(pc::farOffset(b, 1500 + 320 * 3 + 1)) == 0;
     check(rowsExact, "farFillRows and farCopyRows: exact extent");
+    // Rows of every width 0-9 and 16 (dwords and a 0-3 byte tail) keep theirs.
+    bool widthsExact = true;
+    static const uint16_t widths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16};
+    for (uint16_t w : widths) {
+        pc::farFill(pc::farOffset(b, 1000), 0, 2000);
+        pc::farFillRows(pc::farOffset(b, 1001), 0x66, w, 2, 320);
+        pc::farCopyRows(pc::farOffset(b, 1501), pc::farOffset(b, 1001), w, 2, 320);
+        for (uint16_t row = 0; row < 2; ++row) {
+            for (uint16_t i = 0; i < 18; ++i) {
+                const uint8_t want = i >= 1 && i <= w ? 0x66 : 0;
+                widthsExact = widthsExact &&
+                              pc::farPeek(pc::farOffset(b, 1000 + 320 * row + i)) == want &&
+                              pc::farPeek(pc::farOffset(b, 1500 + 320 * row + i)) == want;
+            }
+        }
+    }
+    check(widthsExact, "farFillRows and farCopyRows of 0-9 and 16 bytes a row: exact extent");
+    // A last row that reaches past offset FFFFh wraps to offset 0.
+    pc::farFill(b, 0, 8);
+    pc::farFillRows(pc::farOffset(b, 65533 - 320), 0x77, 6, 2, 320);
+    const bool rowFillWrapped = pc::farPeek(pc::farOffset(b, 65533 - 320)) == 0x77 &&
+                                pc::farPeek(pc::farOffset(b, 65535)) == 0x77 &&
+                                pc::farPeek(pc::farOffset(b, 2)) == 0x77 &&
+                                pc::farPeek(pc::farOffset(b, 3)) == 0;
+    pc::farFill(pc::farOffset(b, 400), 0x78, 6);
+    pc::farCopyRows(pc::farOffset(b, 65533), pc::farOffset(b, 400), 6, 1, 320);
+    check(rowFillWrapped && pc::farPeek(pc::farOffset(b, 65535)) == 0x78 &&
+              pc::farPeek(pc::farOffset(b, 2)) == 0x78 && pc::farPeek(pc::farOffset(b, 3)) == 0,
+          "farFillRows and farCopyRows wrap at offset FFFFh");
 
     pc::farFill(b, 0, 8);
     pc::farFill(pc::farOffset(b, 65533), 0x33, 6);
