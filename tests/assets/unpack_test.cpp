@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,30 +31,31 @@ Outcome nearUnpack(const Bytes& packed, uint16_t outBytes) {
 }
 
 // On the emulated PC, as the intro does it: the buffer a DOS block with the
-// guard inside it.
-Outcome farUnpack(const Bytes& packed, uint16_t outBytes) {
+// guard inside it, filled by `unpack` (true when the block came out whole).
+Outcome inGuardedBlock(uint16_t outBytes, const std::function<bool(pc::FarPtr)>& unpack) {
     Outcome r{false, {}};
     emu::Machine m;
     m.run([&] {
         const uint16_t total = static_cast<uint16_t>(outBytes + kGuardBytes);
         const pc::FarPtr block = pc::farAlloc(total);
         pc::farFill(block, kGuard, total);
-        r.ok = unpackFar(block, outBytes, packed.data(), static_cast<uint16_t>(packed.size()));
+        r.ok = unpack(block);
         const uint8_t* at = m.memory().data() + emu::Memory::linear(block);
         r.out.assign(at, at + total);
     });
     return r;
 }
 
+Outcome farUnpack(const Bytes& packed, uint16_t outBytes) {
+    return inGuardedBlock(outBytes, [&](pc::FarPtr block) {
+        return unpackFar(block, outBytes, packed.data(), static_cast<uint16_t>(packed.size()));
+    });
+}
+
 // The same, a piece at a time, as the intro's unroll does it: each call asks
 // for `piece` more bytes of the buffer than the last.
 Outcome farUnpackInPieces(const Bytes& packed, uint16_t outBytes, uint16_t piece) {
-    Outcome r{false, {}};
-    emu::Machine m;
-    m.run([&] {
-        const uint16_t total = static_cast<uint16_t>(outBytes + kGuardBytes);
-        const pc::FarPtr block = pc::farAlloc(total);
-        pc::farFill(block, kGuard, total);
+    return inGuardedBlock(outBytes, [&](pc::FarPtr block) {
         FarUnpacking u =
             startFarUnpacking(block, outBytes, packed.data(), static_cast<uint16_t>(packed.size()));
         for (uint32_t bytes = piece; u.at.state == pack::Cursor::kDecoding; bytes += piece) {
@@ -66,11 +68,8 @@ Outcome farUnpackInPieces(const Bytes& packed, uint16_t outBytes, uint16_t piece
                 break;
             }
         }
-        r.ok = unpackedWhole(u);
-        const uint8_t* at = m.memory().data() + emu::Memory::linear(block);
-        r.out.assign(at, at + total);
+        return unpackedWhole(u);
     });
-    return r;
 }
 
 Bytes operator+(Bytes a, const std::string& s) {
