@@ -21,6 +21,8 @@ bool writeLine(const char* text) {
 }  // namespace
 
 void exitIntro() {
+    // Escape may be noticed inside a slide step, which holds interrupts off.
+    pc::sti();
     takeDownScreen();
     pc::farFree(logoBuffer);
     pc::farFree(fontBuffer);

@@ -1,6 +1,7 @@
 #include "text/transitions.h"
 
 #include "intro/screen.h"
+#include "pc/pc.h"
 #include "text/glyphs.h"
 
 namespace {
@@ -42,14 +43,22 @@ int lengthOf(const Line& line) {
 }
 
 // A whole line through positions from, from + step, ... up to the one before
-// `to`: drawn, one frame, erased; then drawn once more at `to`.
+// `to`: drawn, one frame, erased; then drawn once more at `to`. Each step's
+// erase and draw run with interrupts held off: a timer tick between them (up
+// to 7 ms on a slow machine, most of it the chip's bus waits) would let the
+// beam reach the line half drawn. The tick runs right after the draw; the
+// timer keeps counting, so the music loses no time.
 void slideLine(const Line& line, int16_t y, int16_t from, int16_t to, int16_t step) {
+    pc::cli();
     for (int16_t x = from; x != to; x = static_cast<int16_t>(x + step)) {
         drawLine(x, y, line);
+        pc::sti();
         waitRetrace();
+        pc::cli();
         eraseLine(x, y, line);
     }
     drawLine(to, y, line);
+    pc::sti();
 }
 
 void slide(Direction d, const Line& line1, const Line& line2) {

@@ -2,7 +2,9 @@
 // intro does when it cannot get its memory or cannot write its credit lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "intro/main.h"
 #include "pc/pc.h"
@@ -92,20 +94,42 @@ TEST(ExitSequence, LeavesTextModeTwoCreditLinesExitCodeZeroAndNothingBehind) {
     }
 }
 
+// Escape held from a wait on: noticed while a pair stands (the take-down
+// starts with the pair's hide), or inside a slide step, which holds interrupts
+// off while it erases and draws (the take-down starts at the next wait).
+// Either way the music plays on through the take-down's 287 frames.
 TEST(ExitSequence, TakesTheScreenDownWhileTheMusicStillPlays) {
-    ExitRun e;
-    emu::Machine& m = e.run.machine();
-    int framesWithoutMusic = 0;
-    uint64_t ticksAtExitStart = 0;
-    e.run.onWait = [&](uint64_t n) {
-        if (n == e.exitStart()) ticksAtExitStart = m.timerInterrupts();
-        if (n >= e.exitStart() && !m.pointsIntoProgram(m.vectorAt(0x08))) ++framesWithoutMusic;
+    const std::vector<Pass> passes = test::passesFor(IntroRun::defaultOptions().timeOfDay, 13);
+    const auto slide =
+        std::find_if(passes.begin(), passes.end(), [](const Pass& p) { return p.showStyle == 0; });
+    ASSERT_NE(slide, passes.end()) << "no pair slides in within 13 passes";
+    struct Case {
+        const char* when;
+        uint64_t pressWait;
+        uint64_t exitStart;  // the take-down's first wait
+    } cases[] = {
+        {"while the first pair stands", passes[0].standStart + 3, passes[0].hideStart},
+        {"inside a slide", slide->showStart + 30, slide->showStart + 31},
     };
-    e.run.run();
-    EXPECT_EQ(framesWithoutMusic, 0) << "INT 8 was not the player's during the take-down";
-    // 287 frames at 70 Hz are about 4.1 s: some 200 ticks at 50 Hz.
-    EXPECT_GT(m.timerInterrupts() - ticksAtExitStart, 190u);
-    EXPECT_TRUE(vectorsHandedBack(m));
+    for (const Case& c : cases) {
+        IntroRun run;
+        run.pressDuringWait(c.pressWait, test::kEscape);
+        emu::Machine& m = run.machine();
+        int framesWithoutMusic = 0;
+        uint64_t ticksAtExitStart = 0, ticksAtTakeDownEnd = 0;
+        run.onWait = [&](uint64_t n) {
+            if (n == c.exitStart) ticksAtExitStart = m.timerInterrupts();
+            if (n == c.exitStart + 286) ticksAtTakeDownEnd = m.timerInterrupts();
+            if (n >= c.exitStart && n <= c.exitStart + 286 &&
+                !m.pointsIntoProgram(m.vectorAt(0x08)))
+                ++framesWithoutMusic;
+        };
+        run.run();
+        EXPECT_EQ(framesWithoutMusic, 0) << c.when << ": INT 8 was not the player's";
+        // 287 frames at 70 Hz are about 4.1 s: some 200 ticks at 50 Hz.
+        EXPECT_GT(ticksAtTakeDownEnd - ticksAtExitStart, 190u) << c.when;
+        EXPECT_TRUE(vectorsHandedBack(m)) << c.when;
+    }
 }
 
 // ---- when something cannot be had ----------------------------------------------
