@@ -26,6 +26,24 @@ bool extendLength(const Io& io, uint16_t& at, uint16_t inBytes, uint32_t& length
     }
 }
 
+// A match, forwards, as block moves: a distance of 1 is a fill; a match that
+// overlaps itself is copied in pieces no longer than its distance, each piece
+// doubling what can be copied next without overlap.
+template <typename Io>
+void copyMatch(Io& io, uint16_t to, uint16_t distance, uint16_t n) {
+    if (distance == 1) {
+        io.repeatLast(to, n);
+        return;
+    }
+    while (n != 0) {
+        const uint16_t piece = n < distance ? n : distance;
+        io.copyOutput(to, static_cast<uint16_t>(to - distance), piece);
+        to = static_cast<uint16_t>(to + piece);
+        n = static_cast<uint16_t>(n - piece);
+        distance = static_cast<uint16_t>(distance + piece);
+    }
+}
+
 }  // namespace detail
 
 // Where a block's decoding stands between calls of decodeUntil.
@@ -36,9 +54,9 @@ struct Cursor {
     State state = kDecoding;
 };
 
-// Io supplies inByte(at), copyLiterals(to, from, n) (input to output) and
-// copyMatch(to, distance, n) (output to output, forwards, 0 < distance <= to,
-// overlapping when distance < n). Decodes whole sequences from where `at`
+// Io supplies inByte(at), copyLiterals(to, from, n) (input to output),
+// copyOutput(to, from, n) (output to output, from < to, not overlapping) and
+// repeatLast(to, n) (n copies of the byte before `to`). Decodes whole sequences from where `at`
 // stands until at least `target` bytes of the output are written, so that a
 // block can be decoded in pieces; a target of outBytes decodes to the end of
 // the input. kDone when the block makes exactly outBytes; kBroken (with
@@ -73,7 +91,7 @@ void decodeUntil(Io& io, Cursor& at, uint16_t inBytes, uint16_t outBytes, uint16
         if (length == 15 && !detail::extendLength(io, in, inBytes, length)) break;
         length += kMinMatch;
         if (length > uint16_t(outBytes - out)) break;
-        io.copyMatch(out, distance, static_cast<uint16_t>(length));
+        detail::copyMatch(io, out, distance, static_cast<uint16_t>(length));
         out = static_cast<uint16_t>(out + length);
         state = Cursor::kDecoding;
     }
@@ -90,9 +108,7 @@ bool decodeBlock(Io& io, uint16_t inBytes, uint16_t outBytes) {
     return at.state == Cursor::kDone;
 }
 
-// Both buffers in ordinary memory. Runs go as block moves and fills; an
-// overlapping match is copied in pieces no longer than its distance, each
-// piece doubling what can be copied next without overlap.
+// Both buffers in ordinary memory.
 struct NearIo {
     uint8_t* out;
     const uint8_t* in;
@@ -100,19 +116,10 @@ struct NearIo {
     void copyLiterals(uint16_t to, uint16_t from, uint16_t n) {
         __builtin_memcpy(out + to, in + from, n);
     }
-    void copyMatch(uint16_t to, uint16_t distance, uint16_t n) {
-        if (distance == 1) {
-            __builtin_memset(out + to, out[to - 1], n);
-            return;
-        }
-        while (n != 0) {
-            const uint16_t piece = n < distance ? n : distance;
-            __builtin_memcpy(out + to, out + (to - distance), piece);
-            to = static_cast<uint16_t>(to + piece);
-            n = static_cast<uint16_t>(n - piece);
-            distance = static_cast<uint16_t>(distance + piece);
-        }
+    void copyOutput(uint16_t to, uint16_t from, uint16_t n) {
+        __builtin_memcpy(out + to, out + from, n);
     }
+    void repeatLast(uint16_t to, uint16_t n) { __builtin_memset(out + to, out[to - 1], n); }
 };
 
 inline bool unpack(uint8_t* out, uint16_t outBytes, const uint8_t* in, uint16_t inBytes) {

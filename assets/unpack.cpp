@@ -2,10 +2,8 @@
 
 namespace {
 
-// A far buffer: literals and matches go as block moves and fills, so a run
-// costs string moves rather than a call per byte. An overlapping match is
-// copied in pieces no longer than its distance, each piece doubling what can
-// be copied next without overlap; a distance of 1 is a fill.
+// A far buffer: every copy and fill is one block move, so a run costs string
+// moves rather than a call per byte.
 struct FarIo {
     pc::FarPtr out;
     const uint8_t* in;
@@ -13,20 +11,12 @@ struct FarIo {
     void copyLiterals(uint16_t to, uint16_t from, uint16_t n) {
         pc::farCopyFromNear(pc::farOffset(out, to), in + from, n);
     }
-    void copyMatch(uint16_t to, uint16_t distance, uint16_t n) {
-        if (distance == 1) {
-            const uint8_t value = pc::farPeek(pc::farOffset(out, static_cast<uint16_t>(to - 1)));
-            pc::farFill(pc::farOffset(out, to), value, n);
-            return;
-        }
-        while (n != 0) {
-            const uint16_t piece = n < distance ? n : distance;
-            pc::farCopy(pc::farOffset(out, to),
-                        pc::farOffset(out, static_cast<uint16_t>(to - distance)), piece);
-            to = static_cast<uint16_t>(to + piece);
-            n = static_cast<uint16_t>(n - piece);
-            distance = static_cast<uint16_t>(distance + piece);
-        }
+    void copyOutput(uint16_t to, uint16_t from, uint16_t n) {
+        pc::farCopy(pc::farOffset(out, to), pc::farOffset(out, from), n);
+    }
+    void repeatLast(uint16_t to, uint16_t n) {
+        const uint8_t value = pc::farPeek(pc::farOffset(out, static_cast<uint16_t>(to - 1)));
+        pc::farFill(pc::farOffset(out, to), value, n);
     }
 };
 

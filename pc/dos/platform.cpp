@@ -178,10 +178,21 @@ FarPtr farAddress(const void* farObject, uint16_t) {
 
 // Block moves go four bytes at a time, then the last 0-3 bytes one at a time.
 // A dword that would straddle offset FFFFh faults on a 386, where a byte move
-// wraps: a block that reaches the end of its segment moves byte by byte.
+// wraps: a block that reaches the end of its segment moves byte by byte, and
+// so do all the rows of a call when one of them does.
 namespace {
 bool endsInsideSegment(uint16_t offset, uint16_t bytes) {
     return wide(offset) + bytes <= 0x10000;
+}
+
+bool rowsInsideSegment(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stride) {
+    return wide(offset) + uint32_t(rows - 1) * stride + width <= 0x10000;
+}
+
+// A row's moves for the row loops below, in EBX: the dwords in the low half,
+// the bytes after them in the high half.
+uint32_t rowMoves(bool dwords, uint16_t width) {
+    return dwords ? (width >> 2 | wide(width & 3) << 16) : wide(width) << 16;
 }
 }  // namespace
 
@@ -235,24 +246,9 @@ void farFill(FarPtr destination, uint8_t value, uint16_t bytes) {
         : "memory");
 }
 
-// Rows go as dword moves and the odd bytes after them when no row of the call
-// runs past the segment's end (a dword there would fault); else as byte
-// moves, which wrap at FFFFh as the offsets do. EBX holds the dwords a row in
-// its low half, the bytes in its high half.
-namespace {
-
-bool rowsInsideSegment(uint16_t offset, uint16_t width, uint16_t rows, uint16_t stride) {
-    return wide(offset) + uint32_t(rows - 1) * stride + width <= 0x10000;
-}
-
-uint32_t rowMoves(bool dwords, uint16_t width) {
-    return dwords ? (width >> 2 | wide(width & 3) << 16) : wide(width) << 16;
-}
-
-}  // namespace
-
-// The segments travel in the low halves of EAX and EDX, the skip to the next
-// row and the row count in their high halves.
+// Row by row (a glyph cell's rows are 16 bytes). The segments travel in the
+// low halves of EAX and EDX, the skip to the next row and the row count in
+// their high halves.
 void farCopyRows(FarPtr destination, FarPtr source, uint16_t width, uint16_t rows,
                  uint16_t stride) {
     if (rows == 0) return;
