@@ -31,8 +31,7 @@ std::vector<uint8_t> module;
 const char* faultAnswer(const std::optional<assetc::LineFault>& fault) {
     answer.clear();
     if (fault) {
-        const size_t column =
-            fault->index == assetc::LineFault::kWholeLine ? 0 : fault->index + 1;
+        const size_t column = fault->index == assetc::LineFault::kWholeLine ? 0 : fault->index + 1;
         answer = std::to_string(column) + "\t" + fault->rule;
     }
     return answer.c_str();
