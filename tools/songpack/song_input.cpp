@@ -10,11 +10,9 @@ namespace songtool {
 namespace {
 
 constexpr char kShippedSong[] = "the shipped song";
-constexpr unsigned char kTab = 0x09, kNewline = 0x0A, kReturn = 0x0D, kSpace = 0x20,
-                        kDelete = 0x7F;
+constexpr unsigned char kTab = 0x09, kNewline = 0x0A, kReturn = 0x0D, kSpace = 0x20, kDelete = 0x7F;
 
-bool packSource(const std::string& name, const std::string& text, Song& song,
-                std::string& error) {
+bool packSource(const std::string& name, const std::string& text, Song& song, std::string& error) {
     const songtext::PackResult packed = songtext::packSong(text);
     for (const auto& e : packed.errors)
         error += name + ":" + std::to_string(e.line) + ": " + e.rule + "\n";
@@ -30,7 +28,8 @@ bool packSource(const std::string& name, const std::string& text, Song& song,
 
 bool looksLikeSource(const std::string& bytes) {
     for (unsigned char c : bytes) {
-        const bool text = c == kTab || c == kNewline || c == kReturn || (c >= kSpace && c != kDelete);
+        const bool text =
+            c == kTab || c == kNewline || c == kReturn || (c >= kSpace && c != kDelete);
         if (!text) return false;
     }
     return true;
@@ -70,8 +69,10 @@ bool loadSong(const std::string& path, Song& song, std::string& error) {
     std::string bytes;
     // A module is read within its own bound first; only what is larger is
     // read again as the larger thing it may be, a source.
-    const char* const kModuleBound = "the most the intro's player holds (its copy of the song on the near heap)";
-    if (path != "-" && !common::readFile(path, songfile::kLargestModule, bytes, error, kModuleBound)) {
+    const char* const kModuleBound =
+        "the most the intro's player holds (its copy of the song on the near heap)";
+    if (path != "-" &&
+        !common::readFile(path, songfile::kLargestModule, bytes, error, kModuleBound)) {
         std::string larger;
         if (error.find(": larger than ") == std::string::npos ||
             !common::readFile(path, songtext::kLargestSource, bytes, larger) ||
@@ -81,7 +82,7 @@ bool loadSong(const std::string& path, Song& song, std::string& error) {
         }
         error.clear();
     } else if (path == "-" && !common::readFile(path, songtext::kLargestSource, bytes, error,
-                                                 "the most a song source can be")) {
+                                                "the most a song source can be")) {
         error += "\n";
         return false;
     }

@@ -53,8 +53,7 @@ std::string commandWarning(int command, int param, int songLength) {
 std::string eventWarning(const songfile::Event& e, int songLength) {
     if (e.command > kLastCommand) {
         static const char kHex[] = "0123456789ABCDEF";
-        return std::string("command ") + kHex[e.command] +
-               " does nothing; the commands are 0 to 9";
+        return std::string("command ") + kHex[e.command] + " does nothing; the commands are 0 to 9";
     }
     return commandWarning(e.command, e.param, songLength);
 }
@@ -70,8 +69,9 @@ std::vector<std::string> moduleWarnings(const songfile::Module& m) {
         if (!t) continue;
         int row = 0;
         for (const songfile::Item& item : t->items) {
-            const std::string why =
-                item.stretch || row >= songfile::kRows ? "" : eventWarning(item.event, m.songLength);
+            const std::string why = item.stretch || row >= songfile::kRows
+                                        ? ""
+                                        : eventWarning(item.event, m.songLength);
             if (!why.empty()) {
                 out.push_back("track " + std::to_string(number) + " row " + std::to_string(row) +
                               " (offset " + std::to_string(item.offset) + "): " + why);
