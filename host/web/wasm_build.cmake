@@ -25,6 +25,7 @@ endforeach()
 
 include(cmake/IntroSources.cmake)
 add_subdirectory(pc/emu/opl2)
+add_subdirectory(tools/artwork)
 add_subdirectory(tools/assetc)
 add_subdirectory(tools/songpack)
 add_subdirectory(assets)
