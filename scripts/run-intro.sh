@@ -18,7 +18,7 @@ fi
 "$root/scripts/build.sh"
 
 set +e
-"$root/build/host/intro" "$@"
+"$root/build/host/introplay" "$@"
 status=$?
 set -e
 # 5: the window program found no display.

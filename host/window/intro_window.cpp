@@ -1,4 +1,4 @@
-// intro: the intro in a window. The intro runs on the emulated PC on a thread
+// introplay: the intro in a window. The intro runs on the emulated PC on a thread
 // of its own (emulated_pc.h); this thread owns the window, shows each new
 // picture and turns key presses into scancodes.
 #include <SDL.h>
@@ -80,7 +80,7 @@ bool openVideo(std::string& error) {
 }
 
 void sayNoDisplay(const std::string& error) {
-    fprintf(stderr, "intro: no display available (%s); introcap records the intro instead\n",
+    fprintf(stderr, "introplay: no display available (%s); introcap records the intro instead\n",
             error.c_str());
 }
 
@@ -88,7 +88,7 @@ std::unique_ptr<audio::SoundDevice> openSound(const WindowOptions& options) {
     if (!options.sound) return nullptr;
     std::string error;
     std::unique_ptr<audio::SoundDevice> audio = audio::SoundDevice::open(error);
-    if (!audio) fprintf(stderr, "intro: no sound (%s); running silently\n", error.c_str());
+    if (!audio) fprintf(stderr, "introplay: no sound (%s); running silently\n", error.c_str());
     return audio;
 }
 
@@ -145,20 +145,20 @@ void printReport(const WindowOptions& options, const host::Screen& screen,
                  const audio::SoundDevice* audio) {
     if (options.report) {
         const host::EmulatedPc::Cost& c = pc.cost();
-        fprintf(stderr,
-                "intro: first picture at %llu ns (wall clock)\n"
-                "intro: presenter %s; %llu retraces, %llu pictures posted, %u shown\n"
-                "intro: emulated PC thread %.3f s CPU in %.3f s (%.2f%% of a core), %llu sleeps\n",
-                static_cast<unsigned long long>(run.firstPictureAt), screen.presenter().c_str(),
-                static_cast<unsigned long long>(c.retraces),
-                static_cast<unsigned long long>(c.picturesPosted), screen.picturesShown(),
-                c.cpuSeconds, c.wallSeconds,
-                c.wallSeconds > 0 ? 100 * c.cpuSeconds / c.wallSeconds : 0.0,
-                static_cast<unsigned long long>(c.sleeps));
+        fprintf(
+            stderr,
+            "introplay: first picture at %llu ns (wall clock)\n"
+            "introplay: presenter %s; %llu retraces, %llu pictures posted, %u shown\n"
+            "introplay: emulated PC thread %.3f s CPU in %.3f s (%.2f%% of a core), %llu sleeps\n",
+            static_cast<unsigned long long>(run.firstPictureAt), screen.presenter().c_str(),
+            static_cast<unsigned long long>(c.retraces),
+            static_cast<unsigned long long>(c.picturesPosted), screen.picturesShown(), c.cpuSeconds,
+            c.wallSeconds, c.wallSeconds > 0 ? 100 * c.cpuSeconds / c.wallSeconds : 0.0,
+            static_cast<unsigned long long>(c.sleeps));
     }
     if (audio && options.audioReport) {
         fprintf(stderr,
-                "intro: sound at %d Hz, device buffer %d samples (%.1f ms), queue kept at "
+                "introplay: sound at %d Hz, device buffer %d samples (%.1f ms), queue kept at "
                 "%.1f ms; lowest %.1f ms; %d underruns\n",
                 audio->deviceRateHz(), audio->deviceBufferSamples(),
                 1000.0 * audio->deviceBufferSamples() / audio->deviceRateHz(),
@@ -174,11 +174,11 @@ int finish(const host::EmulatedPc& pc) {
     signal(SIGPIPE, SIG_IGN);
     if ((!text.empty() && fwrite(text.data(), 1, text.size(), stdout) != text.size()) ||
         fflush(stdout) != 0) {
-        fprintf(stderr, "intro: cannot write the standard output: %s\n", strerror(errno));
+        fprintf(stderr, "introplay: cannot write the standard output: %s\n", strerror(errno));
         return common::kExitOutputFailed;
     }
     const host::RunEnding ending = host::runEnding(pc.result(), INFINITY);
-    if (!ending.message.empty()) fprintf(stderr, "intro: %s\n", ending.message.c_str());
+    if (!ending.message.empty()) fprintf(stderr, "introplay: %s\n", ending.message.c_str());
     return ending.status;
 }
 

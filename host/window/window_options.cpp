@@ -12,7 +12,7 @@ WindowOptions parseWindowOptions(int argc, char** argv) {
     CLI::App app(
         "Shows the intro in a window. Escape ends it; so does closing the window.\n"
         "Alt+Enter switches between window and full screen.",
-        "intro");
+        "introplay");
     app.add_option("--scale", o.scale, "window size: N times 320x240")
         ->check(CLI::Range(1, 8))
         ->capture_default_str();

@@ -5,7 +5,7 @@
 # Rounds are interleaved so that the machine's load falls on every program alike.
 #
 # Usage: scripts/bench/window.sh [-r ROUNDS] [-s SECONDS] [-b BEFORE_INTRO] [BUILD]
-#   BUILD        the build folder (default build): BUILD/host/intro, BUILD/pc/dos/INTRO.EXE
+#   BUILD        the build folder (default build): BUILD/host/introplay, BUILD/pc/dos/INTRO.EXE
 #   -b PROGRAM   also measure another intro program (an older build) the same way
 set -euo pipefail
 rounds=3
@@ -22,12 +22,12 @@ done
 shift $((OPTIND - 1))
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
-intro="$build/host/intro"
+intro="$build/host/introplay"
 exe="$build/pc/dos/INTRO.EXE"
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
 done
-[ -x "$intro" ] || { echo "no $intro: build the intro target first" >&2; exit 1; }
+[ -x "$intro" ] || { echo "no $intro: build the introplay target first" >&2; exit 1; }
 
 work="$(mktemp -d)"
 display=":$((500 + RANDOM % 400))"

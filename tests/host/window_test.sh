@@ -134,7 +134,7 @@ for mode in card raw; do
   status=0
   wait $pid || status=$?
   [ "$status" -eq 0 ] || fail "sound to disk ($mode): exit status $status: $(cat "$work/$mode.err")"
-  rate=$(sed -n 's/^intro: sound at \([0-9]*\) Hz.*/\1/p' "$work/$mode.err")
+  rate=$(sed -n 's/^introplay: sound at \([0-9]*\) Hz.*/\1/p' "$work/$mode.err")
   [ -n "$rate" ] || fail "sound to disk ($mode): $(cat "$work/$mode.err")"
   mean=$(python3 - "$work/$mode.raw" "$rate" <<'PY'
 import array, sys

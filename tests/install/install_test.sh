@@ -6,7 +6,7 @@ rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail=0
-for program in intro introcap assetc songpack songtool opltune; do
+for program in introplay introcap assetc songpack songtool opltune; do
   [ -x "$prefix/bin/$program" ] || { echo "missing: bin/$program"; fail=1; }
 done
 [ -f "$prefix/share/doc/intro/README.md" ] || { echo "missing: share/doc/intro/README.md"; fail=1; }

@@ -17,15 +17,22 @@ class Chip {
     // The chip's output rate: 3.579545 MHz master clock, 72 clocks a sample.
     static constexpr double kSampleRateHz = 3579545.0 / 72;
 
+    // How the chip computes its samples; both give the same ones. `blocks`
+    // is the fast renderer the programs use. `plain` computes one sample at a
+    // time, every slot's output, envelope and LFO looked at in every sample,
+    // by the plainest code over the same state: the block renderer's check.
+    enum class Rendering { blocks, plain };
+
     // A chip just after its reset pin: every register 0, every operator
     // silent, the timers stopped, the status 06h.
-    Chip();
+    explicit Chip(Rendering rendering = Rendering::blocks);
     ~Chip();
     // Movable (a moved-from chip may only be destroyed or assigned to).
     Chip(Chip&&) noexcept;
     Chip& operator=(Chip&&) noexcept;
 
-    // Back to the power-on state described at the constructor.
+    // Back to the power-on state described at the constructor (the rendering
+    // stays).
     void reset();
 
     // Writes `value` to chip register `reg` (00h..FFh; see hasRegister for the
