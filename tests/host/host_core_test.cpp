@@ -1,7 +1,6 @@
 // How every host drives the machine: a run's end as an exit status, and key
 // scripts played on the machine.
 #include <gtest/gtest.h>
-
 #include <math.h>
 
 #include <string>
