@@ -25,8 +25,10 @@ namespace {
 
 // The answer of the last call, kept until the next one.
 std::string answer;
-// The last module packed or checked, which the page copies out.
+// The last module packed or checked, which the page copies out, and the song
+// source of the last module checked.
 std::vector<uint8_t> module;
+std::string songSource;
 
 // "" for a good line, else "COLUMN\trule" with the 1-based column of the
 // character at fault, or 0 when the rule is about the whole line.
@@ -110,13 +112,28 @@ EMSCRIPTEN_KEEPALIVE const char* makerPackSong(const char* source, size_t size) 
     return answer.c_str();
 }
 
-// Checks the packed module of `size` bytes at `bytes` as the player needs it.
-// Returns "" when it plays (it is then makerModule()), else the reason.
+// Checks the packed module of `size` bytes at `bytes` as the player needs it,
+// and writes it in the song notation, which the folder of sources holds.
+// Returns "" when it plays (it is then makerModule(), its source
+// makerModuleSource()'s), else the reason.
 EMSCRIPTEN_KEEPALIVE const char* makerCheckModule(const uint8_t* bytes, size_t size) {
-    const auto loaded = songfile::loadModule(std::span<const uint8_t>(bytes, size));
+    const std::span<const uint8_t> file(bytes, size);
+    const auto loaded = songfile::loadModule(file);
     answer = loaded.error;
-    if (loaded.module) module.assign(bytes, bytes + size);
-    return answer.c_str();
+    if (!loaded.module) return answer.c_str();
+    const songtext::TextResult text = songtext::moduleText(*loaded.module, file);
+    if (!text.ok) {
+        answer = "the song notation cannot hold it: " + text.error;
+        return answer.c_str();
+    }
+    module.assign(bytes, bytes + size);
+    songSource = text.text;
+    return "";
+}
+
+// The song source of the module makerCheckModule last took.
+EMSCRIPTEN_KEEPALIVE const char* makerModuleSource() {
+    return songSource.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* makerModule() {

@@ -91,9 +91,8 @@
   }
 
   function songFile() {
-    if (good.song.kind === 'ours') return { name: 'song.txt', bytes: encoder.encode(makerRules.shipped('song')) };
-    if (good.song.kind === 'source') return { name: 'song.txt', bytes: good.song.bytes };
-    return { name: 'song.mod', bytes: good.song.module };
+    const ours = () => encoder.encode(makerRules.shipped('song'));
+    return { name: 'song.txt', bytes: good.song.kind === 'ours' ? ours() : good.song.bytes };
   }
 
   // The folder of the last good sources; without the pictures, which the
@@ -121,7 +120,10 @@
     const isSource = /\.txt$/i.test(file.name);
     const result = isSource ? makerRules.packSong(bytes) : makerRules.checkModule(bytes);
     if (result.module) {
-      useSong({ kind: isSource ? 'source' : 'module', name: file.name, bytes, module: result.module });
+      // The folder holds a song source: a module's is written from it.
+      const source = isSource ? bytes : encoder.encode(result.source);
+      useSong({ kind: isSource ? 'source' : 'module', name: file.name, bytes: source,
+                module: result.module });
       return;
     }
     const why = isSource ?

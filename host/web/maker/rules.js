@@ -44,11 +44,13 @@ const makerRules = (() => {
     return { errors };
   }
 
-  // A packed module's bytes: { module } or { error }.
+  // A packed module's bytes: { module, source } (the source in the song
+  // notation) or { error }.
   function checkModule(bytes) {
     const error = withBytes(bytes, (at, size) =>
       module.UTF8ToString(module._makerCheckModule(at, size)));
-    return error ? { error } : { module: packedModule() };
+    if (error) return { error };
+    return { module: packedModule(), source: module.UTF8ToString(module._makerModuleSource()) };
   }
 
   function picturePart(part) {
