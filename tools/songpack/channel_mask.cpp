@@ -27,6 +27,11 @@ int levelChannel(uint8_t reg) {
 }  // namespace
 
 void ChannelMask::write(uint8_t reg, uint8_t value) {
+    ++writes_;
+    forward(reg, value);
+}
+
+void ChannelMask::forward(uint8_t reg, uint8_t value) {
     written_[reg] = value;
     const int c = levelChannel(reg);
     if (c >= 0 && !(heard_ & (1u << c)))
@@ -37,7 +42,7 @@ void ChannelMask::write(uint8_t reg, uint8_t value) {
 void ChannelMask::writeLevels(int c) {
     for (uint8_t offset : {uint8_t(0), kCarrierOffset}) {
         const uint8_t reg = static_cast<uint8_t>(kLevelGroup + kOperatorOffset[c] + offset);
-        write(reg, written_[reg]);
+        forward(reg, written_[reg]);
     }
 }
 

@@ -36,13 +36,17 @@ class ChannelMask : public emu::OplChip {
     // this writes the chip directly).
     void setHeard(ChannelSet heard);
     ChannelSet heard() const { return heard_; }
+    // Register writes the program has made through it.
+    uint64_t writes() const { return writes_; }
 
   private:
+    void forward(uint8_t reg, uint8_t value);
     void writeLevels(int channel);
 
     std::unique_ptr<emu::OplChip> chip_;
     uint8_t written_[256] = {};
     ChannelSet heard_ = kAllChannels;
+    uint64_t writes_ = 0;
 };
 
 // What a key typed does to the channels heard: '1'-'9' mute or unmute
