@@ -8,9 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "audio/pacer.h"
+#include "audio/sound_device.h"
 #include "common/exit_status.h"
 #include "common/input_file.h"
-#include "host/window/audio_out.h"
 #include "pc/emu/machine.h"
 #include "player/clock.h"
 #include "player/state.h"
@@ -27,8 +28,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr emu::Time kAudioStep = emu::fromMilliseconds(2);
 constexpr double kAudioLeadSeconds = 0.05;
+constexpr double kSlackSeconds = 0.010;
 constexpr emu::Time kPollStep = emu::fromMilliseconds(5);
 
 int64_t monotonicNs() {
@@ -53,12 +54,11 @@ class Session {
     bool onTime(emu::Machine& machine, Playing& playing);
     void landed(emu::Machine& machine, Playing& playing);
     void poll(emu::Machine& machine, Playing& playing);
-    void takeKeys(emu::Machine& machine, Playing& playing);
+    void takeKeys(Playing& playing);
     void checkSaved();
     void swapIn(Playing& playing);
     void noteFirstWrite(const Playing& playing);
     void show(const emu::Machine& machine, const PlayerState& state, bool force);
-    void pace(emu::Machine& machine);
     void waitWhilePaused(const emu::Machine& machine, const PlayerState& state);
     void say(const std::string& line, bool error);
 
@@ -67,13 +67,13 @@ class Session {
     SessionOptions options_;
     std::vector<PatternCells> cells_;
     std::unique_ptr<PlayTerminal> terminal_;
-    std::unique_ptr<AudioOut> audio_;
+    std::unique_ptr<audio::SoundDevice> audio_;
+    std::unique_ptr<audio::Pacer> pacer_;  // from the moment the player lands
     std::unique_ptr<FileWatch> watch_;
     std::optional<songtool::Song> pending_;
     ViewState view_;
     bool started_ = false, quit_ = false, paused_ = false;
-    emu::Time lastAudio_ = 0, lastPoll_ = 0;
-    Clock::time_point start_;
+    emu::Time lastPoll_ = 0;
     std::vector<int16_t> samples_;
     int shownOrder_ = -1, shownRow_ = -1;
     // A reload on its way to the first register write of the new song.
@@ -166,7 +166,7 @@ void Session::noteFirstWrite(const Playing& playing) {
     }
 }
 
-void Session::takeKeys(emu::Machine& machine, Playing& playing) {
+void Session::takeKeys(Playing& playing) {
     const Typed typed = meaning(terminal_->keys());
     quit_ = quit_ || typed.quit || PlayTerminal::stopSignalled();
     if (typed.pauses % 2) {
@@ -177,10 +177,6 @@ void Session::takeKeys(emu::Machine& machine, Playing& playing) {
     bool changed = false;
     for (char key : typed.others) changed = channelKey(key, heard) || changed;
     if (!changed) return;
-    // What was played so far is rendered before the channels change.
-    samples_.clear();
-    machine.adlib().takeSamples(machine.now(), samples_);
-    if (audio_) audio_->push(samples_.data(), samples_.size());
     playing.mask->setHeard(heard);
     view_.heard = heard;
     shownRow_ = -1;
@@ -199,34 +195,15 @@ void Session::waitWhilePaused(const emu::Machine& machine, const PlayerState& st
             show(machine, state, true);
         }
     }
-    start_ += Clock::now() - pausedAt;
+    pacer_->stoodStill(Clock::now() - pausedAt);
 }
 
 void Session::poll(emu::Machine& machine, Playing& playing) {
-    takeKeys(machine, playing);
+    takeKeys(playing);
     checkSaved();
     if (pending_ && !playing.inTick) swapIn(playing);
     show(machine, *playing.state, false);
     waitWhilePaused(machine, *playing.state);
-}
-
-void Session::pace(emu::Machine& machine) {
-    const emu::Time now = machine.now();
-    if (!audio_) {
-        std::this_thread::sleep_until(
-            start_ + std::chrono::nanoseconds(static_cast<int64_t>(emu::toSeconds(now) * 1e9)));
-        return;
-    }
-    if (now - lastAudio_ >= kAudioStep) {
-        lastAudio_ = now;
-        samples_.clear();
-        machine.adlib().takeSamples(now, samples_);
-        audio_->push(samples_.data(), samples_.size());
-    }
-    // The sound card's clock paces the machine: stay a little ahead of it.
-    while (audio_->bufferedSeconds() > kAudioLeadSeconds && !PlayTerminal::stopSignalled()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 }
 
 // The first moment the player plays (after a seek, which made its sound in
@@ -235,9 +212,13 @@ void Session::landed(emu::Machine& machine, Playing& playing) {
     started_ = true;
     samples_.clear();
     machine.adlib().takeSamples(machine.now(), samples_);
-    lastAudio_ = lastPoll_ = machine.now();
-    start_ = Clock::now() -
-             std::chrono::nanoseconds(static_cast<int64_t>(emu::toSeconds(machine.now()) * 1e9));
+    lastPoll_ = machine.now();
+    pacer_ = std::make_unique<audio::Pacer>(
+        audio_.get(), audio::Pacer::Settings{kAudioLeadSeconds, kSlackSeconds});
+    // Without a device the pacer holds the machine's time against the wall
+    // clock from its making; the seek's time went by in none.
+    pacer_->stoodStill(-std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(emu::toSeconds(machine.now()))));
     if (options_.from && !playing.fromReached) {
         say("the song never comes to order " + std::to_string(options_.from->order) + " row " +
                 std::to_string(options_.from->row) + " when played from the top; playing from it",
@@ -254,13 +235,13 @@ bool Session::onTime(emu::Machine& machine, Playing& playing) {
         poll(machine, playing);
     }
     if (quit_ || PlayTerminal::stopSignalled()) return false;
-    pace(machine);
+    pacer_->timePassed(machine.adlib(), machine.now());
     return true;
 }
 
 int Session::run() {
     std::string error;
-    audio_ = AudioOut::open(error);
+    audio_ = audio::SoundDevice::open(error);
     if (!audio_)
         fprintf(stderr, "songtool: no sound device (%s); playing silently\n", error.c_str());
     printf(
