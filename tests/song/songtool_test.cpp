@@ -410,6 +410,46 @@ TEST_P(Play, RunsInRealTimeAndStopsWhenAsked) {
 INSTANTIATE_TEST_SUITE_P(Drivers, Play, testing::ValuesIn(kPlayCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// songtool play in a terminal as a person has it: tmux panes of 80 x 24 and
+// of 40 x 12, a channel muted by its key, then quit.
+TEST_F(Programs, PlayDrawsTheTrackerViewInATerminal) {
+    if (run("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
+    const std::string tmux = "tmux -L songtool-test-" + std::to_string(getpid()) + " ";
+    struct Pane {
+        int width, height;
+        const char* header;  // what the channel header line starts with
+    };
+    for (const Pane pane :
+         {Pane{80, 24, "   1      |2 muted|3      |"}, Pane{40, 12, "   1  |2 m|3  |"}}) {
+        const std::string size = std::to_string(pane.width) + " -y " + std::to_string(pane.height);
+        ASSERT_EQ(run(tmux + "new-session -d -s play -x " + size + " 'SDL_AUDIODRIVER=dummy " +
+                      SONGTOOL + " play " + SONG_SOURCE + " --from 4:8; sleep 10'")
+                      .status,
+                  0);
+        usleep(1500000);
+        run(tmux + "send-keys -t play 2");
+        usleep(400000);
+        const Ran screen = run(tmux + "capture-pane -p -t play");
+        run(tmux + "send-keys -t play q");
+        usleep(400000);
+        const Ran after = run(tmux + "capture-pane -p -t play");
+        run(tmux + "kill-server");
+        std::istringstream lines(screen.output);
+        std::vector<std::string> shown;
+        for (std::string l; std::getline(lines, l);) shown.push_back(l);
+        ASSERT_GE(shown.size(), size_t(pane.height)) << screen.output;
+        EXPECT_EQ(shown[0].rfind("order   4/20  pattern   0  row ", 0), 0u) << screen.output;
+        EXPECT_EQ(shown[1].rfind(pane.header, 0), 0u) << screen.output;
+        int marked = 0;
+        for (const std::string& l : shown) {
+            EXPECT_LE(int(l.size()), pane.width) << l;
+            marked += l.size() > 3 && l[2] == '>';
+        }
+        EXPECT_EQ(marked, 1) << screen.output;
+        EXPECT_NE(after.output.find("stopped after"), std::string::npos) << after.output;
+    }
+}
+
 const Command kPlayRefusals[] = {
     {"FromPastTheSong", "play --from 20", 2, "--from: order 20: the song has 20 order entries"},
     {"FromRowSixtyFour", "play --from 3:64", 2, "'3:64': a position is ORDER or ORDER:ROW"},
