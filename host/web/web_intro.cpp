@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/data.h"
 #include "host/capture/key_script.h"
 #include "host/program.h"
 #include "host/web/dom_keys.h"
@@ -28,21 +29,33 @@
 namespace {
 
 // Pictures kept for the page, which shows the one whose time is being heard:
-// the machine runs up to a tenth of a second ahead, 7 retraces.
+// the machine runs up to a tenth of a second ahead, 7 retraces. A slot holds
+// DAC indices and the colours they stand for; the page has the one it shows
+// turned into RGBA (webShowSlot).
 constexpr int kFrameSlots = 16;
-constexpr size_t kSlotPixels = emu::Vga::kFrameBytes;
 // How often the page's key presses are looked at, in virtual time.
 constexpr emu::Time kKeyPollStep = emu::fromMilliseconds(1);
 constexpr size_t kKeyNameBytes = 32;
+
+struct Slot {
+    int width = emu::Vga::kWidth;
+    int height = emu::Vga::kHeight;
+    std::vector<uint8_t> pixels;
+    host::ColourTable table{};
+};
 
 struct Session {
     emu::MachineOptions options;
     host::KeyScript script;
     std::string output;
-    std::vector<uint32_t> frames = std::vector<uint32_t>(kFrameSlots * kSlotPixels);
+    Slot slots[kFrameSlots];
+    std::vector<uint32_t> shown = std::vector<uint32_t>(emu::Vga::kMaxFrameBytes);  // RGBA
 };
 
 Session session;
+int shownWidth = emu::Vga::kWidth, shownHeight = emu::Vga::kHeight;
+// The logo's rows that show at the top of the screen.
+constexpr size_t kLogoTopRows = 81;
 
 // Sleeps until the page wants the machine to run on; returns the new target
 // time in seconds since power-on.
@@ -56,6 +69,9 @@ EM_JS(void, pageSound, (const int16_t* samples, int count),
 // The next key change the page holds: (pressed << 16) | (extended << 8) | code,
 // or -1.
 EM_JS(int, pageNextKey, (), { return Module.introPage.nextKey(); });
+// The intro has ended with `code` (its exit code, or 257 for a fault); the
+// machine waits at DOS's prompt until the page's next target is negative.
+EM_JS(void, pageEnded, (int code), { Module.introPage.ended(code); });
 
 void applyKey(emu::Machine& machine, int packed) {
     const emu::Key key{static_cast<uint8_t>(packed & 0xFF), (packed & 0x100) != 0};
@@ -83,18 +99,30 @@ constexpr host::PixelLayout kCanvasLayout{0, 8, 16, 0xFF000000u};
 // new picture (most frames of a standing pair are the frame before); returns
 // the count of pictures so far, which names the slot.
 uint64_t storeFrame(const emu::Machine& machine, host::Frame& last, uint64_t pictures) {
-    const emu::Vga& vga = machine.vga();
-    const bool changed = last.capture(
-        vga.mode(), machine.memory().data() + emu::Vga::kFrameBufferAddress, vga.dac());
+    const bool changed = last.capture(machine.vga(), machine.memory(), machine.retraces());
     if (pictures > 0 && !changed) return pictures;
-    uint32_t* slot = &session.frames[(pictures % kFrameSlots) * kSlotPixels];
-    const host::ColourTable table = host::colourTable(last, kCanvasLayout);
-    if (last.graphics()) {
-        for (size_t i = 0; i < kSlotPixels; ++i) slot[i] = table.colour[last.pixels[i]];
-    } else {
-        std::fill(slot, slot + kSlotPixels, table.black);
-    }
+    Slot& slot = session.slots[pictures % kFrameSlots];
+    slot.width = last.width;
+    slot.height = last.height;
+    slot.pixels = last.pixels;
+    slot.table = host::colourTable(last, kCanvasLayout);
     return pictures + 1;
+}
+
+// The run's end as the page sees it: the exit code, 256 for a run that
+// stopped otherwise, 257 for a machine fault (whose description is then the
+// output).
+int endOf(const emu::Machine& machine, const emu::Machine::RunResult& result) {
+    session.output = machine.standardOutput();
+    switch (result.end) {
+        case emu::Machine::RunResult::End::exited:
+            return result.exitCode;
+        case emu::Machine::RunResult::End::faulted:
+            session.output = result.fault;
+            return 257;
+        default:
+            return 256;
+    }
 }
 
 }  // namespace
@@ -120,9 +148,9 @@ EMSCRIPTEN_KEEPALIVE const char* webIntroPrepare(uint32_t timeOfDay, const char*
     return error.c_str();
 }
 
-// Runs the intro to its end, sleeping whenever it is ahead of the page.
-// Returns its exit code, or 257 for a machine fault (the fault is then the
-// output; 256 would be any other end).
+// Runs the intro to its end, sleeping whenever it is ahead of the page, tells
+// the page how it ended (pageEnded), and after an exit waits at DOS's prompt
+// until the page has seen enough. Returns what pageEnded was told.
 EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
     emu::Machine machine(session.options, host::makeOplChip());
     machine.adlib().logWrites(false);
@@ -140,7 +168,7 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
     std::vector<int16_t> samples;
     emu::Time target = 0;
     emu::Time lastKeyPoll = 0;
-    const auto picture = std::make_unique<host::Frame>();  // 64 KB: not on the stack
+    const auto picture = std::make_unique<host::Frame>();  // not on the stack
     uint64_t pictures = 0;
     machine.onRetrace = [&](uint64_t n) {
         auto [first, last] = byRetrace.equal_range(n);
@@ -161,20 +189,18 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
             machine.adlib().takeSamples(now, samples);
             pageSound(samples.data(), int(samples.size()));
         }
-        target = static_cast<emu::Time>(pageWait(emu::toSeconds(now)) * emu::kCrystalHz);
+        const double next = pageWait(emu::toSeconds(now));
+        // A target before power-on: the page is done with this run.
+        if (next < 0) machine.requestHalt();
+        target = next < 0 ? emu::kNever : static_cast<emu::Time>(next * emu::kCrystalHz);
     };
 
-    const auto result = machine.run([] { introMain(); });
-    session.output = machine.standardOutput();
-    switch (result.end) {
-        case emu::Machine::RunResult::End::exited:
-            return result.exitCode;
-        case emu::Machine::RunResult::End::faulted:
-            session.output = result.fault;
-            return 257;
-        default:
-            return 256;
-    }
+    const int code = endOf(machine, machine.run([] { introMain(); }));
+    pageEnded(code);
+    // What the intro leaves on the screen stays, the cursor blinking and the
+    // sound card settling, until the page starts another run.
+    if (code < 256) machine.waitAtPrompt(emu::kNever);
+    return code;
 }
 
 // The standard output of the last run.
@@ -196,9 +222,32 @@ EMSCRIPTEN_KEEPALIVE int webKeyOf() {
     return key ? (key->extended ? 0x100 : 0) | key->code : -1;
 }
 
-// Where the RGBA pixels of a frame slot are.
-EMSCRIPTEN_KEEPALIVE uintptr_t webFrameSlot(int slot) {
-    return reinterpret_cast<uintptr_t>(&session.frames[(slot % kFrameSlots) * kSlotPixels]);
+// The picture of a frame slot as RGBA for the canvas; its size is
+// webShownWidth() x webShownHeight().
+EMSCRIPTEN_KEEPALIVE uintptr_t webShowSlot(int slot) {
+    const Slot& from = session.slots[slot % kFrameSlots];
+    const size_t count = from.pixels.size();
+    for (size_t i = 0; i < count; ++i) session.shown[i] = from.table.colour[from.pixels[i]];
+    shownWidth = from.width;
+    shownHeight = from.height;
+    return reinterpret_cast<uintptr_t>(session.shown.data());
+}
+EMSCRIPTEN_KEEPALIVE int webShownWidth() {
+    return shownWidth;
+}
+EMSCRIPTEN_KEEPALIVE int webShownHeight() {
+    return shownHeight;
+}
+
+// The logo's top band (320x81) as RGBA in the intro's palette, for the cover.
+EMSCRIPTEN_KEEPALIVE uintptr_t webLogo() {
+    static std::vector<uint32_t> logo(emu::Vga::kWidth * kLogoTopRows);
+    for (size_t i = 0; i < logo.size(); ++i) {
+        const uint8_t* c = &palette[logoImage[i] * 3];
+        logo[i] = kCanvasLayout.opaque | uint32_t{emu::dacTo8Bit(c[0])} |
+                  uint32_t{emu::dacTo8Bit(c[1])} << 8 | uint32_t{emu::dacTo8Bit(c[2])} << 16;
+    }
+    return reinterpret_cast<uintptr_t>(logo.data());
 }
 
 }  // extern "C"
