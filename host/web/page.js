@@ -46,7 +46,7 @@ const introPlayer = (() => {
   };
   const shown = () => Object.freeze({ ...status });
   Object.defineProperty(window, 'intro', {
-    value: Object.freeze({ get status() { return shown(); } }),
+    value: Object.freeze({ get status() { return shown(); }, restart }),
   });
 
   function say(text) {
@@ -171,6 +171,7 @@ const introPlayer = (() => {
   // ---- one run ------------------------------------------------------------
   let run = null;  // the state of the run in progress
   let clickAt = 0;
+  let pending = null;  // the options of the run that replaces this one
 
   function newRun() {
     return {
@@ -187,11 +188,36 @@ const introPlayer = (() => {
       tickAt: 0,
       ticker: 0,
       again: false,         // the page wants another run once this one is done
+      origin: 0,            // virtual seconds at the first sound (after a jump)
     };
   }
 
-  // What the address asks for, or why it is refused.
+  // Runs the intro again with options { seed, keys, jumpToLine, exit }: the
+  // run in progress ends where it is and a new one starts, with the sound as
+  // it was (a page that has not started yet keeps them for its first run).
+  function restart(options) {
+    pending = options;
+    if (status.state === 'running' || status.state === 'ended') {
+      if (run) run.again = true;
+      if (run && run.wake) {
+        const wake = run.wake;
+        run.wake = null;
+        wake(-1);
+      }
+    } else if (status.state === 'failed') {
+      start();
+    }
+  }
+
+  // What the address asks for (or a restart's options), or why it is refused.
   function addressRun() {
+    if (pending) {
+      const options = pending;
+      pending = null;
+      const address = addressRun();
+      return { seed: options.seed ?? address.seed, keys: options.keys ?? address.keys ?? '',
+               options };
+    }
     const seedText = params.get('seed');
     if (seedText !== null && !(/^\d{1,7}$/.test(seedText) && Number(seedText) <= LAST_SEED)) {
       return { error: `The seed in the address was refused: '${seedText}' is not a whole `
@@ -205,7 +231,7 @@ const introPlayer = (() => {
     }
     const seed = seedText !== null ? Number(seedText)
       : Math.floor((Date.now() / 1000) % 86400 * 18.2);
-    return { seed, keys };
+    return { seed, keys, options: {} };
   }
 
   async function start() {
@@ -240,6 +266,8 @@ const introPlayer = (() => {
       fail(`The key script in the address was refused: ${error}`);
       return;
     }
+    const { jumpToLine, exit } = asked.options;
+    if (jumpToLine) module._webIntroJump(jumpToLine, exit ? 1 : 0);
     Object.assign(status, {
       run: status.run + 1, retraces: 0, pictures: 0, shownRetrace: 0, virtualSeconds: 0, audioSamples: 0,
       playedSamples: 0, audibleSamples: 0, underruns: 0, exitCode: null, output: '',
@@ -256,9 +284,11 @@ const introPlayer = (() => {
       page.ended(code);
     }
     clearInterval(run.ticker);
-    const again = run.again;
-    if (status.state === 'ended') status.state = 'ready';
-    if (again) start();
+    // Ended for another run (the DOS screen's Enter, a restart).
+    if (run.again) {
+      status.state = 'ready';
+      start();
+    }
   }
 
   // The machine waits here whenever it has caught up with its target.
@@ -327,11 +357,14 @@ const introPlayer = (() => {
     status.pictures = picture;
   };
 
+  page.jumped = (seconds) => { run.origin = seconds; };
+
   page.nextKey = () => (run && run.keys.length ? run.keys.shift() : -1);
 
   // The intro has ended: DOS's screen stays on the canvas, the machine waits
   // at its prompt until another run is asked for.
   page.ended = (code) => {
+    if (run.again) return;  // replaced by another run
     status.exitCode = code;
     const ended = code < 256;
     if (ended || !status.output) status.output = module.UTF8ToString(module._webIntroOutput());
@@ -362,7 +395,7 @@ const introPlayer = (() => {
     const r = run.report;
     const latency = audio.context.outputLatency || audio.context.baseLatency || 0;
     const since = status.paused ? 0 : (performance.now() - r.at) / 1000;
-    return r.consumed / CHIP_RATE + Math.min(since, 0.05) - latency;
+    return run.origin + r.consumed / CHIP_RATE + Math.min(since, 0.05) - latency;
   }
 
   function show() {
