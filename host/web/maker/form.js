@@ -6,17 +6,6 @@ const makerLines = (() => {
   const MESSAGE_WIDTH = 17;  // the cells between the screen's edges
   const $ = (id) => document.getElementById(id);
 
-  // The line's text between its quotes as the source file holds it.
-  function unquote(line) {
-    const open = line.indexOf('"'), close = line.lastIndexOf('"');
-    return line.slice(open + 1, close);
-  }
-
-  function linesOf(source) {
-    return source.split('\n').map((l) => l.trim())
-      .filter((l) => l && !l.startsWith('#')).map(unquote);
-  }
-
   function describe(fault) {
     if (!fault) return '';
     return fault.column ? `column ${fault.column}: ${fault.rule}` : fault.rule;
@@ -80,8 +69,8 @@ const makerLines = (() => {
     const addMessage = (text) => messageRows.push(row($('lines'), {
       number: messageRows.length + 1, text, check: rules.messageFault, centre: true, onChange,
     }));
-    linesOf(messages).forEach(addMessage);
-    linesOf(credits).forEach((text) => creditRows.push(row($('credit-lines'), {
+    rules.quotedLines(messages).forEach(addMessage);
+    rules.quotedLines(credits).forEach((text) => creditRows.push(row($('credit-lines'), {
       number: creditRows.length + 1, text, check: rules.creditFault, centre: false, onChange,
     })));
     messageRows.concat(creditRows).forEach((r) => r.refresh());

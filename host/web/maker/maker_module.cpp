@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "artwork.h"
-#include "assets/data.h"
 #include "tools/assetc/asset_error.h"
 #include "tools/assetc/credits.h"
 #include "tools/assetc/messages.h"
@@ -70,10 +69,6 @@ const std::vector<uint8_t>& picturePart(int part) {
     }
 }
 
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"\n";
-}
-
 }  // namespace
 
 extern "C" {
@@ -94,6 +89,20 @@ EMSCRIPTEN_KEEPALIVE const char* makerMessagesFault(const char* text) {
         assetc::parseMessages(text, "messages.txt");
     } catch (const assetc::AssetError& e) {
         answer = e.what();
+    }
+    return answer.c_str();
+}
+
+// The lines of a text source in the quoted form (messages.txt, credits.txt),
+// one a line, as the rules read them; "" for a source they refuse.
+EMSCRIPTEN_KEEPALIVE const char* makerQuotedLines(const char* text) {
+    answer.clear();
+    try {
+        for (const auto& line : assetc::parseQuotedLines(text, "source", "a line")) {
+            answer += line.text + "\n";
+        }
+    } catch (const assetc::AssetError&) {
+        answer.clear();
     }
     return answer.c_str();
 }
@@ -181,23 +190,6 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* makerPicture(int part) {
 
 EMSCRIPTEN_KEEPALIVE size_t makerPictureBytes(int part) {
     return picturePart(part).size();
-}
-
-// The shipped sources the form starts from: "messages", "credits" or "song"
-// (the song written back in its notation from the module the intro embeds).
-EMSCRIPTEN_KEEPALIVE const char* makerShippedSource(const char* which) {
-    const std::string_view name(which);
-    answer.clear();
-    if (name == "messages") {
-        for (const Line& line : messageLines) answer += quoted({line.text, line.length});
-    } else if (name == "credits") {
-        answer = quoted(creditLine1) + quoted(creditLine2);
-    } else if (name == "song") {
-        const std::span<const uint8_t> bytes(songImage, sizeof songImage);
-        const auto loaded = songfile::loadModule(bytes);
-        if (loaded.module) answer = songtext::moduleText(*loaded.module, bytes).text;
-    }
-    return answer.c_str();
 }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 (() => {
   const $ = (id) => document.getElementById(id);
   const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
 
   const status = {
     state: 'loading',  // loading, ready, failed
@@ -53,7 +54,8 @@
   function start() {
     song = { kind: 'ours', name: 'ours', bytes: null, module: null };
     lines = makerLines.build({
-      messages: makerRules.shipped('messages'), credits: makerRules.shipped('credits'),
+      messages: decoder.decode(makerRules.shipped('messages.txt')),
+      credits: decoder.decode(makerRules.shipped('credits.txt')),
     }, makerRules, changed);
     makerGroup.build(makerRules, { name: 'BROVEN', tagline: 'CRACKTRO' }, (g) => {
       group = g;
@@ -91,8 +93,8 @@
   }
 
   function songFile() {
-    const ours = () => encoder.encode(makerRules.shipped('song'));
-    return { name: 'song.txt', bytes: good.song.kind === 'ours' ? ours() : good.song.bytes };
+    return { name: 'song.txt',
+             bytes: good.song.kind === 'ours' ? makerRules.shipped('song.txt') : good.song.bytes };
   }
 
   // The folder of the last good sources; without the pictures, which the

@@ -4,8 +4,22 @@
 const makerRules = (() => {
   let module = null;
 
-  async function load() {
-    module = await createMakerModule();
+  let shippedSources = null;
+
+  // `base`: where maker.wasm and shipped/ are, from the page's folder.
+  async function load(base = '') {
+    const fetchText = async (name) => {
+      const response = await fetch(`${base}shipped/${name}`);
+      if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);
+      return new Uint8Array(await response.arrayBuffer());
+    };
+    const names = ['messages.txt', 'credits.txt', 'song.txt'];
+    const [m, texts] = await Promise.all([
+      createMakerModule({ locateFile: (path) => base + path }),
+      Promise.all(names.map(fetchText)),
+    ]);
+    module = m;
+    shippedSources = Object.fromEntries(names.map((n, i) => [n, texts[i]]));
   }
 
   // { column, rule } (column 0: the whole line) or null for a good line.
@@ -82,8 +96,12 @@ const makerRules = (() => {
     creditFault: (text) => fault('makerCreditFault', text),
     // The file's own rules (how many lines): "" or the fault.
     messagesFault: (source) => module.ccall('makerMessagesFault', 'string', ['string'], [source]),
+    // The lines between the quotes of a text source, as the rules read them.
+    quotedLines: (source) => module.ccall('makerQuotedLines', 'string', ['string'], [source])
+      .split('\n').slice(0, -1),
     packSong,
     checkModule,
-    shipped: (which) => module.ccall('makerShippedSource', 'string', ['string'], [which]),
+    // The shipped source file's bytes: 'messages.txt', 'credits.txt', 'song.txt'.
+    shipped: (name) => shippedSources[name],
   });
 })();
