@@ -192,7 +192,7 @@ const introPlayer = (() => {
     };
   }
 
-  // Runs the intro again with options { seed, keys, jumpToLine, exit }: the
+  // Runs the intro again with options { seed, keys, jumpToLine, exit, area }: the
   // run in progress ends where it is and a new one starts, with the sound as
   // it was (a page that has not started yet keeps them for its first run).
   function restart(options) {
@@ -266,8 +266,10 @@ const introPlayer = (() => {
       fail(`The key script in the address was refused: ${error}`);
       return;
     }
-    const { jumpToLine, exit } = asked.options;
+    const { jumpToLine, exit, area } = asked.options;
     if (jumpToLine) module._webIntroJump(jumpToLine, exit ? 1 : 0);
+    // A group's data area, kept for the runs after this one too.
+    if (area) module.HEAPU8.set(area, module._webIntroArea(area.length));
     Object.assign(status, {
       run: status.run + 1, retraces: 0, pictures: 0, shownRetrace: 0, virtualSeconds: 0, audioSamples: 0,
       playedSamples: 0, audibleSamples: 0, underruns: 0, exitCode: null, output: '',
@@ -462,5 +464,9 @@ const introPlayer = (() => {
     controls,
   };
   load();
+  // A group's intro instead of ours: its page or a link names it.
+  if (document.documentElement.dataset.area || location.hash.startsWith('#intro=')) {
+    document.head.append(Object.assign(document.createElement('script'), { src: 'page_link.js' }));
+  }
   return player;
 })();

@@ -1,7 +1,8 @@
-// The player page opened with a group's intro in its address (link.js): the
-// sources are unpacked, checked and packed into a data area by the maker's
-// WebAssembly (the kit's own code, as introkit runs it), and the player runs
-// that area instead of ours. Loaded by page.js only for such an address, so
+// The player page running a group's intro instead of ours: a group's own page
+// names its data area (<html data-area="INTRO.DAT">, as the maker's release
+// writes it); an address may hold the group's sources (link.js), which the
+// maker's WebAssembly (the kit's own code, as introkit runs it) checks and
+// packs into a data area here. Loaded by page.js only for such a page, so
 // that the plain page carries none of it.
 'use strict';
 (() => {
@@ -17,7 +18,13 @@
     });
   }
 
-  async function open() {
+  async function fromFile(name) {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);
+    window.intro.restart({ area: new Uint8Array(await response.arrayBuffer()) });
+  }
+
+  async function fromLink() {
     await loadScript('link.js');
     const files = await introLink.unpack(location.hash);
     await Promise.all([loadScript('maker/maker.js'), loadScript('maker/rules.js')]);
@@ -28,8 +35,9 @@
     window.intro.restart({ area: built.area });
   }
 
-  open().catch((e) => {
-    say(`The intro in this link cannot be played: ${e.message}. The page plays ours instead.`);
+  const file = document.documentElement.dataset.area;
+  (file ? fromFile(file) : fromLink()).catch((e) => {
+    say(`The group's intro cannot be played: ${e.message}. The page plays ours instead.`);
     window.intro.restart({});
   });
 })();
