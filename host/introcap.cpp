@@ -11,6 +11,7 @@
 #include "host/capture/capture_options.h"
 #include "host/capture/capture_outputs.h"
 #include "host/capture/summary.h"
+#include "host/intro_data.h"
 #include "host/program.h"
 #include "intro/main.h"
 #include "pc/emu/machine.h"
@@ -93,7 +94,12 @@ int report(const emu::Machine& machine, const emu::Machine::RunResult& result,
 }  // namespace
 
 int main(int argc, char** argv) {
-    const host::CaptureOptions options = host::parseCaptureOptions(argc, argv);
+    host::CaptureOptions options = host::parseCaptureOptions(argc, argv);
+    host::IntroData data = host::loadIntroData(options.kitDir);
+    for (const std::string& r : data.refusals) fprintf(stderr, "%s\n", r.c_str());
+    if (!data.refusals.empty()) return common::kExitUsage;
+    options.machine.dataArea = std::move(data.area);
+    options.videoTitle = data.name;
 
     host::CaptureOutputs outputs(options);
     if (!outputs.open()) {

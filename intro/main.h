@@ -40,6 +40,10 @@ void endIfEscapePressed();
 // with code 1.
 [[noreturn]] void leaveForLackOfMemory();
 
+// The way out when the data area is refused (openDataArea), before anything
+// is taken: says so on standard output and exits with code 1.
+[[noreturn]] void leaveForDamagedData();
+
 // The two lines printed at exit.
 extern const char creditLine1[];
 extern const char creditLine2[];

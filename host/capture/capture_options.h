@@ -26,7 +26,10 @@ struct CaptureOptions {
     std::string wavPath;
     int wavRate = 0;
     std::string videoPath;
-    bool rawChipOutput = false;  // the chip's samples, without the card's output stage
+    std::string videoTitle;  // the group's name, in the video's metadata
+    bool rawChipOutput = false;
+    std::string kitDir;  // run the intro of this kit folder instead of the shipped one  // the
+                         // chip's samples, without the card's output stage
 };
 
 // Parses the command line; prints help and exits 0 for --help, and exits with

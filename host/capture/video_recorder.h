@@ -22,7 +22,8 @@ class VideoRecorder {
 
     // Starts encoding the pictures (320x200 RGB, one a retrace). False, with
     // `error` set, when the files cannot be made or ffmpeg cannot be started.
-    bool start(const std::string& path, std::string& error);
+    // `title` goes into the video's metadata when not empty.
+    bool start(const std::string& path, std::string& error, const std::string& title = "");
     bool frame(const uint8_t* rgb, std::string& error);
     // 16-bit mono samples at `rateHz` (the same for every call).
     bool sound(const int16_t* samples, size_t count, uint32_t rateHz, std::string& error);
@@ -36,6 +37,7 @@ class VideoRecorder {
     void stopEncoder();
 
     std::string path_;
+    std::string title_;
     common::OutputFile video_, pictures_, sound_;
     uint32_t soundRateHz_ = 0;
     pid_t encoder_ = -1;

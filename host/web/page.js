@@ -59,6 +59,8 @@
   } else {
     createIntroModule({ introPage: page }).then((m) => {
       module = m;
+      // The page is titled by the group whose intro it runs.
+      document.title = module.ccall('webIntroName', 'string', [], []) || document.title;
       status.state = 'ready';
       cover.textContent = 'Click or press a key to start';
       if (wantStart) start();

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/data_area.h"
+#include "assets/shipped_area.h"
 #include "host/capture/key_script.h"
 #include "host/program.h"
 #include "host/web/dom_keys.h"
@@ -108,6 +110,7 @@ EMSCRIPTEN_KEEPALIVE const char* webIntroPrepare(uint32_t timeOfDay, const char*
     static std::string error;
     error.clear();
     session.options = emu::MachineOptions{};
+    session.options.dataArea = area::shippedAreaCopy();
     session.options.timeOfDay = timeOfDay % 0x1800B0;
     session.script = host::KeyScript{};
     std::string text = keyScript ? keyScript : "";
@@ -178,6 +181,16 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
 }
 
 // The standard output of the last run.
+// The group's name the intro's data area carries: the page's title.
+EMSCRIPTEN_KEEPALIVE const char* webIntroName() {
+    static std::string name;
+    area::Contents contents{};
+    const std::span<const uint8_t> bytes = area::shippedArea();
+    if (area::read(bytes.data(), static_cast<uint16_t>(bytes.size()), contents))
+        name = contents.name;
+    return name.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* webIntroOutput() {
     return session.output.c_str();
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/exit_status.h"
+#include "host/intro_data.h"
 #include "host/window/audio_out.h"
 #include "host/window/emulated_pc.h"
 #include "host/window/screen.h"
@@ -194,7 +195,11 @@ int finish(const host::EmulatedPc& pc) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const WindowOptions options = host::parseWindowOptions(argc, argv);
+    WindowOptions options = host::parseWindowOptions(argc, argv);
+    host::IntroData data = host::loadIntroData(options.kitDir);
+    for (const std::string& r : data.refusals) fprintf(stderr, "%s\n", r.c_str());
+    if (!data.refusals.empty()) return common::kExitUsage;
+    options.title = data.name;
 
     SdlSession sdl;
     std::string error;
@@ -207,7 +212,9 @@ int main(int argc, char** argv) {
 
     // The PC powers on while the window opens: its first pictures wait in
     // the mailbox.
-    host::EmulatedPc pc({machineOptions(options), audio.get(), options.rawChipOutput, wakeWindow});
+    emu::MachineOptions machine = machineOptions(options);
+    machine.dataArea = std::move(data.area);
+    host::EmulatedPc pc({machine, audio.get(), options.rawChipOutput, wakeWindow});
     pc.start();
     std::unique_ptr<host::Screen> screen = host::Screen::open(options, error);
     if (!screen) {

@@ -23,6 +23,8 @@ struct WindowOptions {
     Presenter presenter = Presenter::automatic;
     bool audioReport = false;
     bool report = false;
+    std::string kitDir;           // run the intro of this kit folder instead of the shipped one
+    std::string title = "intro";  // the window's: the group's name
 };
 
 // Parses the command line; --help and bad options end the program here (exit

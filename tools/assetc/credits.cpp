@@ -5,10 +5,13 @@
 
 namespace assetc {
 
-std::array<std::string, kCreditLines> readCredits(const std::string& path) {
+namespace {
+
+std::array<std::string, kCreditLines> checkCredits(const std::string& path,
+                                                   const std::vector<QuotedLine>& lines) {
     std::array<std::string, kCreditLines> credits;
     int count = 0;
-    for (const QuotedLine& line : readQuotedLines(path, "a credit line")) {
+    for (const QuotedLine& line : lines) {
         const std::string where = path + ":" + std::to_string(line.line);
         if (count == kCreditLines) {
             throw AssetError(where + ": a third credit line; the intro prints exactly 2");
@@ -33,6 +36,17 @@ std::array<std::string, kCreditLines> readCredits(const std::string& path) {
                          " credit lines; the intro prints exactly 2");
     }
     return credits;
+}
+
+}  // namespace
+
+std::array<std::string, kCreditLines> readCredits(const std::string& path) {
+    return checkCredits(path, readQuotedLines(path, "a credit line"));
+}
+
+std::array<std::string, kCreditLines> parseCredits(const std::string& path,
+                                                   const std::string& text) {
+    return checkCredits(path, parseQuotedLines(path, text, "a credit line"));
 }
 
 }  // namespace assetc

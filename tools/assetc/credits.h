@@ -19,5 +19,8 @@ constexpr int kCreditCharsMax = 79;
 // printable ASCII characters. Throws AssetError with "path:line: rule" (and
 // ":column" where one character is at fault).
 std::array<std::string, kCreditLines> readCredits(const std::string& path);
+// The same for a source already read, named `path` in the messages.
+std::array<std::string, kCreditLines> parseCredits(const std::string& path,
+                                                   const std::string& text);
 
 }  // namespace assetc

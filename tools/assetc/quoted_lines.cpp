@@ -21,6 +21,15 @@ std::vector<QuotedLine> readQuotedLines(const std::string& path, const std::stri
                           "far more than any valid source of this kind")) {
         throw AssetError(error);
     }
+    return parseQuotedLines(path, text, what);
+}
+
+std::vector<QuotedLine> parseQuotedLines(const std::string& path, const std::string& text,
+                                         const std::string& what) {
+    if (text.size() > kLargestTextSource) {
+        throw AssetError(path + ": larger than " + std::to_string(kLargestTextSource) +
+                         " bytes, far more than any valid source of this kind");
+    }
     std::vector<QuotedLine> out;
     int number = 0;
     for (size_t start = 0; start < text.size();) {

@@ -26,6 +26,9 @@ struct QuotedLine {
 // or is larger than kLargestTextSource.
 // `what` names a line in the rule: "a message".
 std::vector<QuotedLine> readQuotedLines(const std::string& path, const std::string& what);
+// The same for a source already read, named `path` in the messages.
+std::vector<QuotedLine> parseQuotedLines(const std::string& path, const std::string& text,
+                                         const std::string& what);
 
 // 'c' for a printable character, else its code: "0x09".
 std::string characterText(char c);
