@@ -36,7 +36,8 @@ struct Reader {
     }
     const char* zeroEnded() {
         for (uint16_t i = at; i < end; ++i) {
-            if (data[i] == 0) return reinterpret_cast<const char*>(take(static_cast<uint16_t>(i - at + 1)));
+            if (data[i] == 0)
+                return reinterpret_cast<const char*>(take(static_cast<uint16_t>(i - at + 1)));
         }
         return nullptr;
     }

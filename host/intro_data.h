@@ -12,7 +12,7 @@ namespace host {
 
 struct IntroData {
     std::vector<uint8_t> area;
-    std::string name;                  // the group's, for titles
+    std::string name;                   // the group's, for titles
     std::vector<std::string> refusals;  // why the folder's sources were refused
 };
 

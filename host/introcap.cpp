@@ -55,25 +55,31 @@ class KeyEvents {
     std::multimap<uint64_t, host::KeyEvent> byRetrace_;
 };
 
+struct Run {
+    emu::Machine::RunResult result;
+    std::string machineState;  // at the program's end, for the summary
+};
+
 // Runs the intro to its end, the time limit or the first output that fails.
-emu::Machine::RunResult run(emu::Machine& machine, KeyEvents& keys, host::CaptureOutputs& outputs) {
+Run run(emu::Machine& machine, KeyEvents& keys, host::CaptureOutputs& outputs) {
     machine.adlib().keepSamples(outputs.wantSound());
     machine.onRetrace = [&](uint64_t n) {
         keys.atRetrace(n);
         if (!outputs.retrace(n, machine)) machine.requestHalt();
     };
-    const auto result = machine.run([] { introMain(); });
-    outputs.finish(machine);
-    return result;
+    Run run{machine.run([] { introMain(); }), {}};
+    run.machineState = host::describeMachine(machine);
+    outputs.finish(machine, run.result.end == emu::Machine::RunResult::End::exited);
+    return run;
 }
 
 // Puts the outputs in place (or, after a failure, only the summary) and gives
 // the exit status.
-int report(const emu::Machine& machine, const emu::Machine::RunResult& result,
-           const host::CaptureOptions& options, host::CaptureOutputs& outputs) {
+int report(const Run& run, const host::CaptureOptions& options, host::CaptureOutputs& outputs) {
+    const emu::Machine::RunResult& result = run.result;
     if (!outputs.failed()) outputs.commit();
     if (outputs.failed()) outputs.abandon();
-    outputs.writeSummary(host::summarize(machine, result, outputs.failure()));
+    outputs.writeSummary(host::summarize(result, run.machineState, outputs.failure()));
     if (outputs.failed()) {
         fprintf(stderr, "introcap: %s\n", outputs.failure().c_str());
         return common::kExitOutputFailed;
@@ -112,6 +118,5 @@ int main(int argc, char** argv) {
     emu::Machine machine(machineOptions, host::makeOplChip());
     KeyEvents keys(machine, options.keys);
 
-    const auto result = run(machine, keys, outputs);
-    return report(machine, result, options, outputs);
+    return report(run(machine, keys, outputs), options, outputs);
 }

@@ -93,9 +93,8 @@ AreaResult makeDataArea(const AreaAssets& assets, uint16_t room) {
     appendTexts(result, "credits", {assets.creditLines[0], assets.creditLines[1]});
     appendTexts(result, "name", {assets.name});
     if (result.area.size() > 0xFFFF) {
-        result.error = "the data area takes " + std::to_string(result.area.size()) +
-                       " bytes, " + std::to_string(result.area.size() - 0xFFFF) +
-                       " more than 65535";
+        result.error = "the data area takes " + std::to_string(result.area.size()) + " bytes, " +
+                       std::to_string(result.area.size() - 0xFFFF) + " more than 65535";
         result.area.clear();
         return result;
     }

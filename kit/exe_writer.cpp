@@ -36,7 +36,8 @@ size_t paragraphs(size_t bytes) {
 
 bool readStock(std::span<const uint8_t> stock, StockLayout& layout, std::string& error) {
     error = "the stock file is not a DOS program with an empty data area";
-    if (stock.size() < kHeaderBytes + area::kHeaderBytes || wordAt(stock, 0) != 0x5A4D) return false;
+    if (stock.size() < kHeaderBytes + area::kHeaderBytes || wordAt(stock, 0) != 0x5A4D)
+        return false;
     const size_t pages = wordAt(stock, kPagesAt), lastPage = wordAt(stock, kLastPageAt);
     const size_t fileBytes = (lastPage ? pages - 1 : pages) * kPage + lastPage;
     if (fileBytes != stock.size() || wordAt(stock, kRelocationsAt) != 0 ||
@@ -52,7 +53,8 @@ bool readStock(std::span<const uint8_t> stock, StockLayout& layout, std::string&
     layout.stackTop = wordAt(stock, kStackPointerAt);
     layout.farBytes = wordAt(stock, kStackSegmentAt) * kParagraph;
     const size_t areaOffset = layout.areaAt - kHeaderBytes - layout.farBytes;
-    if (layout.areaAt < kHeaderBytes + layout.farBytes || areaOffset + layout.areaRoom > layout.stackTop) {
+    if (layout.areaAt < kHeaderBytes + layout.farBytes ||
+        areaOffset + layout.areaRoom > layout.stackTop) {
         return false;
     }
     error.clear();

@@ -16,10 +16,10 @@ namespace kit {
 
 // Where a stock file keeps its data area, read from its header.
 struct StockLayout {
-    size_t areaAt = 0;       // file offset of the empty area
-    uint16_t areaRoom = 0;   // the most bytes an area may take
-    uint16_t stackTop = 0;   // the end of the program's segment in use
-    size_t farBytes = 0;     // far data in front of the segment
+    size_t areaAt = 0;      // file offset of the empty area
+    uint16_t areaRoom = 0;  // the most bytes an area may take
+    uint16_t stackTop = 0;  // the end of the program's segment in use
+    size_t farBytes = 0;    // far data in front of the segment
 };
 
 // The layout of `stock`; false, with `error` set, when it is not a stock file

@@ -11,7 +11,8 @@ std::string trimmed(const std::string& s) {
 
 bool printable(const std::string& s) {
     for (const char c : s) {
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) return false;
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+            return false;
     }
     return true;
 }
@@ -60,20 +61,25 @@ Settings parseSettings(const std::string& path, const std::string& text, Refusal
             apply(settings, trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)));
         if (!rule.empty()) refusals.push_back(where + rule);
     }
-    if (settings.name.empty()) refusals.push_back(path + ": no name; add a line 'name = YOUR GROUP'");
+    if (settings.name.empty())
+        refusals.push_back(path + ": no name; add a line 'name = YOUR GROUP'");
     return settings;
 }
 
 std::string settingsText(const Settings& settings) {
     return "# The intro's settings (introkit reads them; '#' starts a comment).\n"
            "# name: the group's name, shown as the title of the window, the page and the video.\n"
-           "name = " + settings.name + "\n" +
+           "name = " +
+           settings.name + "\n" +
            "# tagline: the line drawn under the name in the logo.\n"
-           "tagline = " + settings.tagline + "\n" +
+           "tagline = " +
+           settings.tagline + "\n" +
            "# colours: the colour scheme the pictures were drawn in.\n"
-           "colours = " + settings.colours + "\n" +
+           "colours = " +
+           settings.colours + "\n" +
            "# centre: yes centres message lines shorter than 17 characters.\n"
-           "centre = " + (settings.centreShortLines ? "yes" : "no") + "\n";
+           "centre = " +
+           (settings.centreShortLines ? "yes" : "no") + "\n";
 }
 
 }  // namespace kit

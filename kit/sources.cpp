@@ -1,5 +1,6 @@
 #include "kit/sources.h"
 
+#include "tools/artwork/palette.h"
 #include "tools/assetc/asset_error.h"
 #include "tools/assetc/credits.h"
 #include "tools/assetc/indexed_png.h"
@@ -22,13 +23,24 @@ bool refusedBy(Refusals& refusals, Check check) {
     }
 }
 
+// The settings' colour scheme; the default, and a refusal, for an unknown one.
+const artwork::ColourScheme& schemeOf(const Sources& s, CheckedSources& out) {
+    if (const artwork::ColourScheme* scheme = artwork::findScheme(out.settings.colours))
+        return *scheme;
+    out.refusals.push_back(s.settingsName + ": no colour scheme '" + out.settings.colours +
+                           "'; the schemes are " + artwork::schemeNames());
+    return artwork::defaultScheme();
+}
+
 void checkPictures(const Sources& s, CheckedSources& out) {
+    const artwork::ColourScheme& scheme = schemeOf(s, out);
     assetc::IndexedPicture logo;
     const bool logoRefused = refusedBy(out.refusals, [&] {
         logo = assetc::decodeIndexedPng(s.logoName, s.logo, assetc::logoSizeFault);
-        const assetc::Palette palette = assetc::checkPalette(s.logoName, logo);
+        const assetc::Palette palette = assetc::checkPalette(s.logoName, logo, scheme);
         assetc::checkLogo(s.logoName, logo);
-        for (const assetc::Dac& d : palette) out.assets.palette.insert(out.assets.palette.end(), {d.red, d.green, d.blue});
+        for (const assetc::Dac& d : palette)
+            out.assets.palette.insert(out.assets.palette.end(), {d.red, d.green, d.blue});
         out.assets.logo = logo.pixels;
     });
     refusedBy(out.refusals, [&] {
@@ -50,7 +62,8 @@ void checkSong(const Sources& s, CheckedSources& out) {
         out.refusals.push_back(s.songName + ":" + std::to_string(e.line) + ": " + e.rule);
     }
     if (packed.errorsNotKept) {
-        out.refusals.push_back(s.songName + ": " + std::to_string(packed.errorsNotKept) + " more errors");
+        out.refusals.push_back(s.songName + ": " + std::to_string(packed.errorsNotKept) +
+                               " more errors");
     }
     out.assets.song = packed.image;
 }

@@ -42,8 +42,8 @@ struct Sources {
 
 struct CheckedSources {
     Settings settings;
-    AreaAssets assets;   // whole only when refusals is empty
-    Refusals refusals;   // every rule broken, "FILE:LINE[:COL]: rule", in source order
+    AreaAssets assets;  // whole only when refusals is empty
+    Refusals refusals;  // every rule broken, "FILE:LINE[:COL]: rule", in source order
 };
 
 // Checks every source; nothing is packed yet.

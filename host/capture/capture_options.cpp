@@ -26,6 +26,21 @@ void addScript(const std::string& text, const std::string& source, KeyScript& ke
     if (!parseKeyScript(text, source, keys, error)) throw CLI::ValidationError(error);
 }
 
+// A number of seconds up to `most`, above 0 or (with `zero`) from 0.
+CLI::Validator seconds(bool zero, double most) {
+    const std::string most_ = CLI::detail::to_string(most);
+    return CLI::Validator(
+        [zero, most, most_](std::string& text) {
+            double s = 0;
+            const bool number = CLI::detail::lexical_cast(text, s);
+            return number && (zero ? s >= 0 : s > 0) && s <= most
+                       ? std::string()
+                       : std::string("wants a number of seconds ") + (zero ? "from 0" : "above 0") +
+                             ", at most " + most_ + ", not " + text;
+        },
+        std::string(zero ? "[0" : "(0") + " - " + most_ + "]");
+}
+
 }  // namespace
 
 CaptureOptions parseCaptureOptions(int argc, char** argv) {
@@ -66,15 +81,7 @@ CaptureOptions parseCaptureOptions(int argc, char** argv) {
         ->trigger_on_parse();
     app.add_option("--max-seconds", o.maxSeconds, "stop the intro after S seconds of virtual time")
         ->type_name("S")
-        ->check(CLI::Validator(
-            [](std::string& text) {
-                double seconds = 0;
-                const bool number = CLI::detail::lexical_cast(text, seconds);
-                return number && seconds > 0 && seconds <= 86400
-                           ? std::string()
-                           : "wants a number of seconds above 0, at most 86400, not " + text;
-            },
-            "(0 - 86400]"))
+        ->check(seconds(false, 86400))
         ->capture_default_str();
     app.add_option_function<std::string>(
            "--frames",
@@ -118,6 +125,12 @@ CaptureOptions parseCaptureOptions(int argc, char** argv) {
     app.add_option("--video", o.videoPath, "a video with sound (MP4, needs ffmpeg)")
         ->type_name("FILE")
         ->check(common::notEmpty());
+    app.add_option("--hold-end", o.holdEndSeconds,
+                   "after the intro's end, the video (and --frames past the end) show the DOS "
+                   "screen for S seconds more; 0 for none")
+        ->type_name("S")
+        ->check(seconds(true, 60))
+        ->capture_default_str();
     app.add_flag("--raw-chip-output", o.rawChipOutput,
                  "the chip's own samples in --wav and --video, without the card's DC-blocking "
                  "output stage");

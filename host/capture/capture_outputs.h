@@ -44,9 +44,11 @@ class CaptureOutputs {
     // At the start of retrace `n`: the sound so far, the video's picture and
     // the frame if it is one of the list. False once an output has failed.
     bool retrace(uint64_t n, emu::Machine& machine);
-    // After the run: the rest of the sound, the video, the logs and the
-    // intro's standard output, all written but not yet in place.
-    bool finish(emu::Machine& machine);
+    // After the run: the rest of the sound, the DOS screen held for the
+    // pictures, the video, the logs and the intro's standard output, all
+    // written but not yet in place.
+    // The screen is held only after a program that exited.
+    bool finish(emu::Machine& machine, bool exited);
     // Puts every output in place.
     bool commit();
     // Gives every output up, leaving the earlier files as they were.
@@ -61,6 +63,7 @@ class CaptureOutputs {
   private:
     bool fail(const char* option, const std::string& error);
     bool takeSound(emu::Machine& machine);
+    bool holdEnd(emu::Machine& machine, bool exited);
     bool soundOut(std::vector<int16_t>& samples);
     bool drainResampler();
 
@@ -75,6 +78,7 @@ class CaptureOutputs {
     std::unique_ptr<audio::CardOutput> card_;
     std::vector<int16_t> samples_, resampled_;
     std::vector<uint8_t> rgb_;
+    bool holding_ = false;  // past the intro's end: the sound goes to the video alone
 };
 
 }  // namespace host

@@ -89,7 +89,8 @@ TEST(DataArea, TheReaderRefusesADamagedArea) {
     } damages[] = {
         {"magic", [](Bytes& a) { a[0] ^= 1; }},
         {"a claim past the end", [](Bytes& a) { a[area::kBytesAt] += 1; }},
-        {"a claim short of the header", [](Bytes& a) { a[area::kBytesAt] = 5, a[area::kBytesAt + 1] = 0; }},
+        {"a claim short of the header",
+         [](Bytes& a) { a[area::kBytesAt] = 5, a[area::kBytesAt + 1] = 0; }},
         {"an odd message count", [&](Bytes& a) { a[messagesAt] = 25; }},
         {"no message lines", [&](Bytes& a) { a[messagesAt] = 0; }},
         {"a line of 18 characters", [&](Bytes& a) { a[messagesAt + 1] = 18; }},
@@ -122,9 +123,11 @@ TEST(ExeWriter, TheFileGrowsWithTheAreaAndNothingElseMoves) {
     const size_t codeEnd = small.layout.areaAt;
     EXPECT_EQ(large.exe.size() - small.exe.size(), 4572u - 468u);
     // The code, and in the header all but the length and the allocation.
-    EXPECT_TRUE(std::equal(small.exe.begin() + 32, small.exe.begin() + static_cast<std::ptrdiff_t>(codeEnd),
+    EXPECT_TRUE(std::equal(small.exe.begin() + 32,
+                           small.exe.begin() + static_cast<std::ptrdiff_t>(codeEnd),
                            large.exe.begin() + 32));
-    for (const size_t at : {size_t{0}, size_t{6}, size_t{8}, size_t{14}, size_t{16}, size_t{20}, size_t{22}}) {
+    for (const size_t at :
+         {size_t{0}, size_t{6}, size_t{8}, size_t{14}, size_t{16}, size_t{20}, size_t{22}}) {
         EXPECT_EQ(small.exe[at], large.exe[at]) << "header byte " << at;
         EXPECT_EQ(small.exe[at + 1], large.exe[at + 1]) << "header byte " << at + 1;
     }
@@ -214,7 +217,8 @@ TEST(KitSources, EveryBrokenSourceIsReportedAtOnce) {
     ASSERT_GE(checked.refusals.size(), 4u);
     for (const char* file : {"settings.txt", "messages.txt:1:2", "credits.txt", "song.txt:1"}) {
         bool found = false;
-        for (const std::string& r : checked.refusals) found = found || r.find(file) != std::string::npos;
+        for (const std::string& r : checked.refusals)
+            found = found || r.find(file) != std::string::npos;
         EXPECT_TRUE(found) << file;
     }
 }

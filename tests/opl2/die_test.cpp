@@ -39,14 +39,10 @@ struct Residual {
 constexpr Residual kResiduals[] = {
     {"alias_regs", 6, 16},
     // Channels 6-8's pass belongs to another output sample.
-    {"ch678_melodic", 4057, 378},
+    {"ch678_melodic", 4057, 358},
     {"am_vib_ch678", 3718, 32},
     {"ch6_vs_ch3_eg", 481, 16},
     {"nine_channels_song", 5961, 736},
-    // The connection bit is used a sample after the other operator registers.
-    {"max_freq", 1, 6528},
-    // CSM keys every channel on when timer 1 starts.
-    {"csm_timer1", 4765, 12032},
     // A fast release right after key-off.
     {"same_op_consecutive", 1498, 312},
     // Key-scale windows and fast rates.

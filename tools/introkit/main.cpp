@@ -65,7 +65,8 @@ std::vector<uint8_t> stockBytes(const std::string& path, std::string& error) {
         return {stock.begin(), stock.end()};
     }
     std::string bytes;
-    if (!common::readFile(path, 0x20000, bytes, error, "more than any DOS program of ours")) return {};
+    if (!common::readFile(path, 0x20000, bytes, error, "more than any DOS program of ours"))
+        return {};
     return {bytes.begin(), bytes.end()};
 }
 
@@ -113,7 +114,8 @@ int check(const std::string& dir) {
     if (!checked.refusals.empty()) return common::kExitUsage;
     const kit::AreaResult area = kit::dataAreaOf(checked);
     if (!area.error.empty()) return refuse(dir + ": " + area.error);
-    printf("%s: every source keeps its rules; data area %zu bytes\n", dir.c_str(), area.area.size());
+    printf("%s: every source keeps its rules; data area %zu bytes\n", dir.c_str(),
+           area.area.size());
     return 0;
 }
 
@@ -128,25 +130,33 @@ int run(const std::string& dir, const char* self) {
 
 int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
-    CLI::App app("A group's intro from one folder of sources: INTRO.EXE, recordings and the window.",
-                 "introkit");
+    CLI::App app(
+        "A group's intro from one folder of sources: INTRO.EXE, recordings and the window.",
+        "introkit");
     app.require_subcommand(1);
     app.footer(
         "Exit status: 0 done, 1 an output could not be written, 2 bad options or a refused source "
         "(each as FILE:LINE[:COL]: rule).");
 
     std::string checkDir;
-    CLI::App* checkCommand = app.add_subcommand("check", "check every source of a folder, write nothing");
+    CLI::App* checkCommand =
+        app.add_subcommand("check", "check every source of a folder, write nothing");
     checkCommand->add_option("DIR", checkDir, "the folder")->required()->check(common::notEmpty());
 
     BuildOptions b;
-    CLI::App* buildCommand = app.add_subcommand("build", "the intro of a folder in the forms asked for");
+    CLI::App* buildCommand =
+        app.add_subcommand("build", "the intro of a folder in the forms asked for");
     buildCommand->add_option("DIR", b.dir, "the folder")->required()->check(common::notEmpty());
     buildCommand->add_option("--exe", b.exe, "INTRO.EXE for DOS")->check(common::notEmpty());
-    buildCommand->add_option("--video", b.video, "a recording with sound (MP4)")->check(common::notEmpty());
-    buildCommand->add_option("--wav", b.wav, "the sound of a recording (WAV)")->check(common::notEmpty());
-    buildCommand->add_option("--data", b.data, "the packed data area alone")->check(common::notEmpty());
-    buildCommand->add_option("--stock", b.stock, "the stock INTRO.EXE to write into (default: the kit's own)")
+    buildCommand->add_option("--video", b.video, "a recording with sound (MP4)")
+        ->check(common::notEmpty());
+    buildCommand->add_option("--wav", b.wav, "the sound of a recording (WAV)")
+        ->check(common::notEmpty());
+    buildCommand->add_option("--data", b.data, "the packed data area alone")
+        ->check(common::notEmpty());
+    buildCommand
+        ->add_option("--stock", b.stock,
+                     "the stock INTRO.EXE to write into (default: the kit's own)")
         ->check(common::notEmpty());
 
     std::string runDir;

@@ -52,7 +52,7 @@ int record(const std::vector<uint8_t>& area, const kit::Settings& settings,
         if (!outputs.retrace(n, machine)) machine.requestHalt();
     };
     const emu::Machine::RunResult result = machine.run([] { introMain(); });
-    outputs.finish(machine);
+    outputs.finish(machine, result.end == emu::Machine::RunResult::End::exited);
     if (!outputs.failed()) outputs.commit();
     if (outputs.failed()) {
         outputs.abandon();

@@ -37,9 +37,10 @@ class Chip {
 
     // Writes `value` to chip register `reg` (00h..FFh; see hasRegister for the
     // ones the chip has). As on the die, most writes are used from the next
-    // rendered sample; the operator registers, C0h-C8h, BDh's bass and snare
-    // drum keys, and a note's reaching channels 0-2's modulators a sample
-    // later.
+    // rendered sample; the operator registers, C0h-C8h's feedback (not its
+    // connection bit), BDh's bass and snare drum keys, and a note's reaching
+    // channels 0-2's modulators a sample later. Starting timer 1 with CSM set
+    // keys every slot on in the next sample.
     void write(uint8_t reg, uint8_t value);
 
     // The status byte as the chip drives it on a read of its address port:

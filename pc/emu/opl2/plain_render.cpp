@@ -105,7 +105,8 @@ void Chip::Impl::plainMoveOn() {
     }
     if (settling) settle();
     if (csmKeyed) keyCsm(false);
-    if (timers.advance(1) && csm) keyCsm(true);
+    timers.advance(1);
+    if (csm && timers.samplesToTimer1Overflow() == 1) keyCsm(true);
 }
 
 void Chip::Impl::renderPlain(int16_t* out, size_t samples) {
