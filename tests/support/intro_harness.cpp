@@ -7,11 +7,14 @@
 
 #include "assets/data_area.h"
 #include "assets/shipped_area.h"
+#include "intro/exit.h"
+#include "intro/keyboard.h"
 #include "intro/main.h"
-#include "intro/screen.h"
 #include "pc/emu/vga.h"
 #include "pc/pc.h"
 #include "player/music.h"
+#include "screen/pictures.h"
+#include "screen/screen.h"
 #include "tests/support/test_chip.h"
 #include "text/glyphs.h"
 
