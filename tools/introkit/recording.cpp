@@ -6,9 +6,10 @@
 #include "common/exit_status.h"
 #include "host/capture/capture_options.h"
 #include "host/capture/capture_outputs.h"
-#include "host/program.h"
+#include "host/run_end.h"
 #include "intro/main.h"
 #include "pc/emu/machine.h"
+#include "pc/emu/opl2_chip.h"
 
 namespace introkit {
 namespace {
@@ -45,7 +46,7 @@ int record(const std::vector<uint8_t>& area, const kit::Settings& settings,
     }
     emu::MachineOptions machineOptions = options.machine;
     machineOptions.soundKept = outputs.wantSound();
-    emu::Machine machine(machineOptions, host::makeOplChip());
+    emu::Machine machine(machineOptions, emu::makeOpl2Chip());
     scheduleEscape(machine);
     machine.adlib().keepSamples(outputs.wantSound());
     machine.onRetrace = [&](uint64_t n) {
@@ -59,11 +60,9 @@ int record(const std::vector<uint8_t>& area, const kit::Settings& settings,
         fprintf(stderr, "introkit: %s\n", outputs.failure().c_str());
         return common::kExitOutputFailed;
     }
-    if (result.end != emu::Machine::RunResult::End::exited) {
-        fprintf(stderr, "introkit: the intro did not end as it should: %s\n", result.fault.c_str());
-        return common::kExitMachineFault;
-    }
-    return result.exitCode;
+    const host::RunEnding ending = host::runEnding(result, kMostSeconds);
+    if (!ending.message.empty()) fprintf(stderr, "introkit: %s\n", ending.message.c_str());
+    return ending.status;
 }
 
 int runWindow(const std::string& dir, const char* self) {
