@@ -76,12 +76,12 @@ CheckedSources checkSources(const Sources& s) {
     out.assets.name = out.settings.name;
     checkPictures(s, out);
     refusedBy(out.refusals, [&] {
-        out.assets.messageLines = assetc::parseMessages(s.messagesName, s.messages);
+        out.assets.messageLines = assetc::parseMessages(s.messages, s.messagesName);
         if (!out.settings.centreShortLines) return;
         for (std::string& line : out.assets.messageLines) line = assetc::centredLine(line);
     });
     refusedBy(out.refusals, [&] {
-        const auto credits = assetc::parseCredits(s.creditsName, s.credits);
+        const auto credits = assetc::parseCredits(s.credits, s.creditsName);
         out.assets.creditLines = {credits[0], credits[1]};
     });
     checkSong(s, out);

@@ -3,7 +3,8 @@
 # libraries the page links are defined; the embedded data comes from the
 # native build's assetc and songpack, passed in as INTRO_NATIVE_ASSETC and
 # INTRO_NATIVE_SONGPACK, and its data area (introkit's), as INTRO_NATIVE_AREA,
-# so that assets/CMakeLists.txt runs unchanged.
+# so that assets/CMakeLists.txt runs unchanged. Of tools/, the web maker's
+# libraries (their folders define nothing else under emscripten).
 
 # em++ runs its JavaScript tools under whatever node is on the PATH when it
 # links; they need Debian's node modules (acorn) all the same.
@@ -27,8 +28,9 @@ endforeach()
 
 include(cmake/IntroSources.cmake)
 add_subdirectory(pc/emu/opl2)
-# The artwork library, compiled as the maker page will link it.
 add_subdirectory(tools/artwork)
+add_subdirectory(tools/assetc)
+add_subdirectory(tools/songpack)
 add_subdirectory(assets)
 add_subdirectory(pc/emu)
 add_subdirectory(host)

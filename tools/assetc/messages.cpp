@@ -1,7 +1,6 @@
 #include "messages.h"
 
 #include "asset_error.h"
-#include "quoted_lines.h"
 
 namespace assetc {
 namespace {
@@ -11,30 +10,33 @@ bool inFont(char c) {
     return (c >= 'A' && c <= 'Z') || c == '!' || c == '\'' || c == ' ';
 }
 
-void checkLine(const std::string& where, const QuotedLine& line) {
-    for (size_t i = 0; i < line.text.size(); ++i) {
-        if (!inFont(line.text[i])) {
-            throw AssetError(where + ":" + std::to_string(line.column + i) + ": character " +
-                             characterText(line.text[i]) +
-                             " is not in the font; messages use only A-Z, '!', the "
-                             "apostrophe and the space");
+}  // namespace
+
+std::optional<LineFault> messageLineFault(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!inFont(text[i])) {
+            return LineFault{i, "character " + characterText(text[i]) +
+                                    " is not in the font; messages use only A-Z, '!', the "
+                                    "apostrophe and the space"};
         }
     }
-    if (line.text.size() > kMessageCharsMax) {
-        throw AssetError(where + ": line has " + std::to_string(line.text.size()) +
-                         " characters; at most 17 fit on the screen");
+    if (text.size() > kMessageCharsMax) {
+        return LineFault{LineFault::kWholeLine, "line has " + std::to_string(text.size()) +
+                                                    " characters; at most 17 fit on the screen"};
     }
+    return std::nullopt;
 }
 
-std::vector<std::string> checkMessages(const std::string& path,
-                                       const std::vector<QuotedLine>& lines) {
+std::vector<std::string> parseMessages(std::string_view text, const std::string& path) {
     std::vector<std::string> messages;
-    for (const QuotedLine& line : lines) {
-        const std::string where = path + ":" + std::to_string(line.line);
+    for (const QuotedLine& line : parseQuotedLines(text, path, "a message")) {
         if (messages.size() == kMostMessageLines) {
-            throw AssetError(where + ": a 255th message line; the intro shows at most 254");
+            throw AssetError(path + ":" + std::to_string(line.line) +
+                             ": a 255th message line; the intro shows at most 254");
         }
-        checkLine(where, line);
+        if (const auto fault = messageLineFault(line.text)) {
+            throw AssetError(faultText(path, line, *fault));
+        }
         messages.push_back(line.text);
     }
     if (messages.size() < kFewestMessageLines || messages.size() % 2 != 0) {
@@ -43,16 +45,6 @@ std::vector<std::string> checkMessages(const std::string& path,
                          "to 254");
     }
     return messages;
-}
-
-}  // namespace
-
-std::vector<std::string> readMessages(const std::string& path) {
-    return checkMessages(path, readQuotedLines(path, "a message"));
-}
-
-std::vector<std::string> parseMessages(const std::string& path, const std::string& text) {
-    return checkMessages(path, parseQuotedLines(path, text, "a message"));
 }
 
 std::string centredLine(const std::string& line) {
