@@ -221,7 +221,8 @@ int main(int argc, char** argv) {
     // the mailbox.
     emu::MachineOptions machine = machineOptions(options);
     machine.dataArea = std::move(data.area);
-    host::EmulatedPc pc({machine, audio.get(), options.rawChipOutput, options.exitAtEnd, wakeWindow});
+    host::EmulatedPc pc(
+        {machine, audio.get(), options.rawChipOutput, options.exitAtEnd, wakeWindow});
     pc.start();
     std::unique_ptr<host::Screen> screen = host::Screen::open(options, error);
     if (!screen) {
