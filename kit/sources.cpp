@@ -3,7 +3,6 @@
 #include "tools/artwork/palette.h"
 #include "tools/assetc/asset_error.h"
 #include "tools/assetc/credits.h"
-#include "tools/assetc/indexed_png.h"
 #include "tools/assetc/messages.h"
 #include "tools/assetc/rules.h"
 #include "tools/songpack/song_text.h"
@@ -36,7 +35,8 @@ void checkPictures(const Sources& s, CheckedSources& out) {
     const artwork::ColourScheme& scheme = schemeOf(s, out);
     assetc::IndexedPicture logo;
     const bool logoRefused = refusedBy(out.refusals, [&] {
-        logo = assetc::decodeIndexedPng(s.logoName, s.logo, assetc::logoSizeFault);
+        logo = s.logoPicture ? *s.logoPicture
+                             : decodePicture(s.logoName, s.logo, assetc::logoSizeFault);
         const assetc::Palette palette = assetc::checkPalette(s.logoName, logo, scheme);
         assetc::checkLogo(s.logoName, logo);
         for (const assetc::Dac& d : palette)
@@ -45,7 +45,8 @@ void checkPictures(const Sources& s, CheckedSources& out) {
     });
     refusedBy(out.refusals, [&] {
         const assetc::IndexedPicture font =
-            assetc::decodeIndexedPng(s.fontName, s.font, assetc::fontSizeFault);
+            s.fontPicture ? *s.fontPicture
+                          : decodePicture(s.fontName, s.font, assetc::fontSizeFault);
         // The font's palette is checked against a logo that could be read.
         if (!logoRefused) assetc::checkFont(s.fontName, font, s.logoName, logo);
         out.assets.font.assign(font.pixels.begin(), font.pixels.begin() + assetc::kFontSheetBytes);

@@ -6,11 +6,13 @@
 
 #include <stdint.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "kit/data_area.h"
 #include "kit/settings.h"
+#include "tools/assetc/indexed_png.h"
 
 namespace kit {
 
@@ -38,6 +40,9 @@ struct Sources {
     std::string messagesName, messages;
     std::string creditsName, credits;
     std::string songName, song;
+    // Pictures already decoded, in the place of logo's and font's bytes: the
+    // maker page draws its own, and its WebAssembly has no PNG reader.
+    std::optional<assetc::IndexedPicture> logoPicture, fontPicture;
 };
 
 struct CheckedSources {
@@ -48,6 +53,11 @@ struct CheckedSources {
 
 // Checks every source; nothing is packed yet.
 CheckedSources checkSources(const Sources& sources);
+
+// A picture file's bytes decoded (picture_files.cpp; picture_files_web.cpp in
+// the web build, which refuses). Throws AssetError naming `name`.
+assetc::IndexedPicture decodePicture(const std::string& name, const std::vector<uint8_t>& bytes,
+                                     const assetc::SizeRule& sizeRule);
 
 // The data area of checked sources (makeDataArea), or its one-line refusal.
 AreaResult dataAreaOf(const CheckedSources& checked);

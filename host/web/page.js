@@ -261,6 +261,12 @@ const introPlayer = (() => {
     if (status.silent) say(`No sound (${status.whyNoSound}): the intro runs silently.`);
     else audio.node.port.postMessage({ reset: true });
 
+    const { jumpToLine, exit, area } = asked.options;
+    // A group's data area, kept for the runs after this one too.
+    if (area) {
+      const at = module._webIntroArea(area.length);  // may grow the memory: HEAPU8 after it
+      module.HEAPU8.set(area, at);
+    }
     const error = module.ccall('webIntroPrepare', 'string', ['number', 'string'],
                                [asked.seed, asked.keys]);
     if (error) {
@@ -268,10 +274,7 @@ const introPlayer = (() => {
       fail(`The key script in the address was refused: ${error}`);
       return;
     }
-    const { jumpToLine, exit, area } = asked.options;
     if (jumpToLine) module._webIntroJump(jumpToLine, exit ? 1 : 0);
-    // A group's data area, kept for the runs after this one too.
-    if (area) module.HEAPU8.set(area, module._webIntroArea(area.length));
     Object.assign(status, {
       run: status.run + 1, retraces: 0, pictures: 0, shownRetrace: 0, virtualSeconds: 0, audioSamples: 0,
       playedSamples: 0, audibleSamples: 0, underruns: 0, exitCode: null, output: '',

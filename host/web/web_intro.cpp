@@ -62,6 +62,9 @@ struct Session {
     // jumpToLine (1-based; 0 = no jump); then Escape goes down if asked.
     int jumpToLine = 0;
     bool escapeAfterJump = false;
+    // A group's data area that the page handed over (webIntroArea), run
+    // instead of ours from then on; empty: ours.
+    std::vector<uint8_t> area;
     std::string output;
     Slot slots[kFrameSlots];
     std::vector<uint32_t> shown = std::vector<uint32_t>(emu::Vga::kMaxFrameBytes);  // RGBA
@@ -145,7 +148,7 @@ EMSCRIPTEN_KEEPALIVE const char* webIntroPrepare(uint32_t timeOfDay, const char*
     static std::string error;
     error.clear();
     session.options = emu::MachineOptions{};
-    session.options.dataArea = area::shippedAreaCopy();
+    session.options.dataArea = session.area.empty() ? area::shippedAreaCopy() : session.area;
     session.options.timeOfDay = timeOfDay % emu::bios::kTicksPerDay;
     session.script = host::KeyScript{};
     session.jumpToLine = 0;
@@ -158,6 +161,14 @@ EMSCRIPTEN_KEEPALIVE const char* webIntroPrepare(uint32_t timeOfDay, const char*
         error = "bad key script";
     }
     return error.c_str();
+}
+
+// Where the page writes a group's data area of `bytes` bytes, which every run
+// from the next webIntroPrepare on runs (0 bytes: ours again). The intro
+// checks the area itself and refuses a damaged one.
+EMSCRIPTEN_KEEPALIVE uint8_t* webIntroArea(size_t bytes) {
+    session.area.assign(bytes, 0);
+    return session.area.data();
 }
 
 // Makes the next run (after webIntroPrepare) jump to the pair whose first line

@@ -5,7 +5,8 @@ page's own server.
 
 usage: maker_test.py SITE_DIR TOOLS_JSON [unittest options]
 TOOLS_JSON names the native programs and files the pages are compared with:
-{"introcap", "assetc", "songpack", "make_artwork", "module", "song_source", "assets"}.
+{"introcap", "introkit", "assetc", "songpack", "make_artwork", "module", "song_source",
+"assets"}.
 Exits 77 (skipped) when chromium, its driver or selenium is missing."""
 import json
 import os
@@ -63,6 +64,40 @@ class Maker(Browser):
 
 def run(*args):
     return subprocess.run(list(args), capture_output=True, check=False)
+
+
+def differing(shown, expected):
+    """Pixels that differ between two pictures (all of them for another size)."""
+    if shown.size != expected.size:
+        return shown.size[0] * shown.size[1]
+    return sum(1 for a, e in zip(shown.convert("RGB").getdata(), expected.convert("RGB").getdata()) if a != e)
+
+
+def introcap_frame(folder, retrace, work):
+    """introcap's frame of a kit folder's intro at a retrace, seed 0."""
+    out = run(TOOLS["introcap"], "--kit", folder, "--seed", "0", "--frames", str(retrace),
+              "--png-dir", work, "--max-seconds", str(retrace / 70 + 2),
+              "--stdout", os.path.join(work, "out.txt"))
+    assert out.returncode in (0, 3), out.stderr
+    return Image.open(os.path.join(work, f"frame-{retrace:05d}.png"))
+
+
+def player_wait(browser, what, predicate, seconds=30):
+    """Waits for the player page's status (window.intro) in the current frame."""
+    return Browser.wait(Player(browser.driver), what, predicate, seconds)
+
+
+class Player(Browser):
+    """The player page in a browser's current frame (its own, or the maker's preview)."""
+
+    def __init__(self, driver):  # the browser is the maker's: nothing to start
+        self.driver = driver
+
+
+def canvas_at(browser, retrace):
+    """The player page's canvas once it shows `retrace` or later: (retrace, picture)."""
+    player_wait(browser, f"retrace {retrace}", lambda s: s["shownRetrace"] >= retrace)
+    return browser.canvas()
 
 
 class MakerPage(unittest.TestCase):
@@ -240,6 +275,93 @@ class MakerPage(unittest.TestCase):
         self.assertIn(s["linkError"], b.text("downloads-state"))
         self.assertEqual(b.console_errors(), [])
 
+    def fill_for_a_new_group(self, b):
+        b.type_into(b.driver.find_element("id", "name"), "NIGHTFALL")
+        b.type_into(b.driver.find_element("id", "tagline"), "PRESENTS")
+        b.type_into(b.line(1), "NIGHTFALL IS HERE")
+        b.type_into(b.line(2), "WITH ITS INTRO")
+        credits = b.driver.find_elements("css selector", "#credit-lines input")
+        b.type_into(credits[0], "Thanks for watching NIGHTFALL's first intro!")
+        b.type_into(credits[1], "Made in the browser, 2027")
+
+    def in_preview(self, b, action):
+        b.driver.switch_to.frame(b.driver.find_element("css selector", "#preview-box iframe"))
+        try:
+            return action()
+        finally:
+            b.driver.switch_to.default_content()
+
+    def sources_folder(self, b, folder):
+        b.click("get-sources")
+        with zipfile.ZipFile(b.downloaded("NIGHTFALL.zip")) as archive:
+            archive.extractall(os.path.join(folder, "sources"))
+        return os.path.join(folder, "sources", "NIGHTFALL")
+
+    def test_a_new_group_previews_builds_and_keeps_its_last_good_sources(self):
+        b, folder = self.open()
+        self.in_preview(b, lambda: (player_wait(b, "the player", lambda s: s["state"] == "ready"),
+                                    b.click("cover")))
+        self.fill_for_a_new_group(b)
+        sources = self.sources_folder(b, folder)
+        # The preview: the first pair (the last edit's) at the same retrace as
+        # introcap's run of the same folder.
+        b.click("jump-pair")
+        done = b.wait("the preview", lambda s: s["preview"]["settled"] and s["preview"]["jump"] == "pair", 20)
+        self.assertEqual(done["refusals"], [])
+        retrace, shown = self.in_preview(b, lambda: canvas_at(b, 441))
+        expected = introcap_frame(sources, retrace, folder)
+        self.assertEqual(differing(shown, expected), 0, f"the preview at retrace {retrace}")
+
+        # INTRO.EXE, built in the page, is introkit's of the same folder.
+        b.click("get-exe")
+        with open(b.downloaded("INTRO.EXE"), "rb") as f:
+            exe = f.read()
+        built = os.path.join(folder, "introkit.exe")
+        kit = run(TOOLS["introkit"], "build", sources, "--exe", built)
+        self.assertEqual(kit.returncode, 0, kit.stderr)
+        with open(built, "rb") as f:
+            self.assertEqual(exe, f.read(), "the page's INTRO.EXE differs from introkit build's")
+        self.assertLess(b.status()["buildMs"], 1000)
+
+        # A too-long line and a broken song each say so; the preview goes on
+        # with the last good sources.
+        restarts = b.status()["preview"]["restarts"]
+        # Pasted in one go: no shorter line on the way is a good one.
+        b.driver.execute_script("arguments[0].value = arguments[1];"
+                                "arguments[0].dispatchEvent(new Event('input'));",
+                                b.line(3), "FAR TOO LONG A LINE")
+        broken = os.path.join(folder, "broken.txt")
+        with open(broken, "w") as f:
+            f.write("title \"BROKEN\"\nnot a line of the notation\n")
+        b.load_song(broken)
+        s = b.wait("the broken song", lambda s: s["song"]["error"], 10)
+        self.assertIn("line has 19 characters", s["faults"]["messages"][2])
+        self.assertTrue(s["song"]["error"].startswith("broken.txt:2: "), s["song"])
+        time.sleep(0.5)  # longer than the preview waits for typing to settle
+        s = b.status()
+        self.assertEqual(s["preview"]["restarts"], restarts)
+        running = self.in_preview(b, lambda: Player(b.driver).status())
+        self.assertEqual(running["state"], "running")
+        self.assertEqual(b.console_errors(), [])
+        self.in_preview(b, lambda: self.assertEqual(b.console_errors(), []))
+
+    def test_the_link_opens_the_player_page_with_the_same_intro(self):
+        b, folder = self.open()
+        self.fill_for_a_new_group(b)
+        sources = self.sources_folder(b, folder)
+        b.click("make-link")
+        link = b.wait("the link", lambda s: s["link"] or s["linkError"])["link"]
+        self.assertTrue(link, b.status()["linkError"])
+        player = Browser(link.replace("index.html#", "index.html?seed=0#"))
+        self.addCleanup(player.close)
+        player.wait("the player", lambda s: s["state"] == "ready")
+        player.click("cover")
+        retrace, shown = canvas_at(player, 441)
+        self.assertEqual(differing(shown, introcap_frame(sources, retrace, folder)), 0,
+                         f"the linked intro at retrace {retrace}")
+        self.assertEqual(player.driver.title, "NIGHTFALL intro")
+        self.assertEqual(player.console_errors(), [])
+
     def test_opened_from_a_file_it_says_where_to_open_it(self):
         b = Browser("file://" + os.path.join(os.path.abspath(SITE), "maker", "index.html"))
         self.addCleanup(b.close)
@@ -250,6 +372,8 @@ class MakerPage(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    import faulthandler
+    faulthandler.dump_traceback_later(100, exit=True)
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     SITE = sys.argv[1]

@@ -21,7 +21,8 @@ const makerLines = (() => {
   }
 
   // One line of the form: its input, its fault beside it, and (messages) a
-  // button that centres it. `check(text)` gives the fault or null.
+  // button that centres it. `check(text)` gives the fault or null; onChange
+  // is told the line's number.
   function row(list, { number, text, check, centre, onChange }) {
     const item = document.createElement('li');
     const label = document.createElement('span');
@@ -37,7 +38,7 @@ const makerLines = (() => {
       const fault = check(input.value);
       note.textContent = describe(fault);
       item.classList.toggle('broken', Boolean(fault));
-      onChange();
+      onChange(number);
     };
     if (centre) {
       const button = document.createElement('button');
@@ -63,25 +64,28 @@ const makerLines = (() => {
     input.setSelectionRange(from, to);
   }
 
-  // Builds the lists from the sources' texts; onChange runs after any edit.
+  // Builds the lists from the sources' texts; onChange(what, line) runs after
+  // any edit, what being 'message' or 'credit'.
   function build({ messages, credits }, rules, onChange) {
     const messageRows = [], creditRows = [];
     const addMessage = (text) => messageRows.push(row($('lines'), {
-      number: messageRows.length + 1, text, check: rules.messageFault, centre: true, onChange,
+      number: messageRows.length + 1, text, check: rules.messageFault, centre: true,
+      onChange: (n) => onChange('message', n),
     }));
     rules.quotedLines(messages).forEach(addMessage);
     rules.quotedLines(credits).forEach((text) => creditRows.push(row($('credit-lines'), {
-      number: creditRows.length + 1, text, check: rules.creditFault, centre: false, onChange,
+      number: creditRows.length + 1, text, check: rules.creditFault, centre: false,
+      onChange: (n) => onChange('credit', n),
     })));
     messageRows.concat(creditRows).forEach((r) => r.refresh());
     $('add-pair').addEventListener('click', () => {
       addMessage(centred(''));
       addMessage(centred(''));
-      onChange();
+      onChange('message', messageRows.length - 1);
     });
     $('remove-pair').addEventListener('click', () => {
       for (const r of messageRows.splice(-2)) r.input.parentElement.remove();
-      onChange();
+      onChange('message', 1);
     });
     const texts = (rows) => rows.map((r) => r.input.value);
     const faults = (rows) => rows.map((r) => r.note.textContent);

@@ -26,9 +26,11 @@ const makerGroup = (() => {
     }
     $('name').value = initial.name;
     $('tagline').value = initial.tagline;
+    select.value = initial.colours;
+    $('centre').checked = initial.centre;
     let pictures = null;
     const group = () => ({ name: $('name').value, tagline: $('tagline').value,
-                           scheme: select.value });
+                           scheme: select.value, centre: $('centre').checked });
     const update = () => {
       const g = group();
       const drawn = rules.drawPictures(g.name, g.tagline, g.scheme);
@@ -51,6 +53,7 @@ const makerGroup = (() => {
       });
     }
     select.addEventListener('change', update);
+    $('centre').addEventListener('change', update);
     update();
   }
 

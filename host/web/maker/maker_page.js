@@ -1,5 +1,6 @@
-// The maker page: the form, the song, the last good sources, the link and
-// the downloads. window.maker.status is what tests read.
+// The maker page: the form, the song, the last good sources (built by the
+// kit into a data area the preview runs), the link and the downloads.
+// window.maker.status is what tests read.
 'use strict';
 (() => {
   const $ = (id) => document.getElementById(id);
@@ -10,14 +11,23 @@
     state: 'loading',  // loading, ready, failed
     message: '',
     faults: { group: '', messages: [], credits: [], file: '' },
+    refusals: [],      // the kit's, for sources whose every line is good
     song: { name: 'ours', kind: 'ours', error: '' },
     songLoads: 0,      // song files read, good or refused
-    goodChanges: 0,    // times the sources changed and kept every rule
+    goodChanges: 0,    // times the sources changed and the kit built them
+    buildMs: null,     // the last INTRO.EXE's build in the page
     link: '',
     linkError: '',
+    preview: null,
   };
+  let preview = null;
   Object.defineProperty(window, 'maker', {
-    value: Object.freeze({ get status() { return JSON.parse(JSON.stringify(status)); } }),
+    value: Object.freeze({
+      get status() {
+        status.preview = preview ? preview.status() : null;
+        return JSON.parse(JSON.stringify(status));
+      },
+    }),
   });
 
   function notice(text) {
@@ -42,33 +52,41 @@
   }
 
   let lines = null;       // the form's lines (form.js)
-  let group = null;       // the name, tagline, scheme and pictures (group.js)
-  let song = null;        // the song in use: { kind, name, bytes, module }
-  let good = null;        // the last sources that kept every rule
+  let group = null;       // the name, tagline, scheme, centring and pictures (group.js)
+  let song = null;        // the song in use: { kind, name, bytes (its source) }
+  let good = null;        // the last sources the kit built: { ..., area }
 
   makerRules.load().then(start, (e) => {
     status.state = 'failed';
-    notice(`The maker could not be loaded (${e}).`);
+    notice(`The maker could not be loaded (${e.message || e}).`);
   });
 
   function start() {
-    song = { kind: 'ours', name: 'ours', bytes: null, module: null };
+    song = { kind: 'ours', name: 'ours', bytes: makerRules.shipped('song.txt') };
+    preview = makerPreview.build($('preview-box'), () => good && good.area);
     lines = makerLines.build({
       messages: decoder.decode(makerRules.shipped('messages.txt')),
       credits: decoder.decode(makerRules.shipped('credits.txt')),
-    }, makerRules, changed);
-    makerGroup.build(makerRules, { name: 'BROVEN', tagline: 'CRACKTRO' }, (g) => {
+    }, makerRules, (what, line) => changed(what === 'credit' ? 'exit' : line - ((line + 1) % 2)));
+    makerGroup.build(makerRules, makerRules.settings(makerRules.shipped('settings.txt')), (g) => {
       group = g;
-      changed();
+      changed('start');
     });
     $('song-file').addEventListener('change', (e) => loadSong(e.target.files[0]));
-    $('song-ours').addEventListener('change', () => useSong({ kind: 'ours', name: 'ours' }));
+    $('song-ours').addEventListener('change', () => useSong({
+      kind: 'ours', name: 'ours', bytes: makerRules.shipped('song.txt') }));
+    $('jump-start').addEventListener('click', () => preview.jumpTo('start'));
+    $('jump-pair').addEventListener('click', () => preview.jumpTo('pair'));
+    $('jump-exit').addEventListener('click', () => preview.jumpTo('exit'));
     $('make-link').addEventListener('click', makeLink);
-    $('get-sources').addEventListener('click', () => download(`${folderName()}.zip`,
-      zipFiles.make(sourceFiles().map((f) => ({ ...f, name: `${folderName()}/${f.name}` })))));
+    $('get-sources').addEventListener('click', () => makerDownloads.save(`${folderName()}.zip`,
+      zipFiles.make(sourceFiles(good).map((f) => ({ ...f, name: `${folderName()}/${f.name}` })))));
+    $('get-exe').addEventListener('click', () => withBuild((b) => makerDownloads.save('INTRO.EXE', b.exe)));
+    $('get-release').addEventListener('click', () => withBuild(async (b) =>
+      makerDownloads.save(`${folderName()}.zip`, await makerDownloads.release(b))));
     $('form').hidden = false;
     status.state = 'ready';
-    changed();
+    changed('start');
     showSong();
   }
 
@@ -81,37 +99,47 @@
     return f;
   }
 
-  function changed() {
+  // After any edit: the sources, if every line keeps its rules and the kit
+  // builds them, become the good ones, and the preview shows them at `jump`.
+  function changed(jump) {
     if (!lines || !group) return;
     status.faults = faultsNow();
     $('messages-fault').textContent = status.faults.file;
-    const broken = status.faults.group || status.faults.file || status.faults.messages.some(Boolean) ||
-      status.faults.credits.some(Boolean);
-    if (broken) return;
-    good = { group, messages: lines.messages(), credits: lines.credits(), song };
+    const f = status.faults;
+    if (f.group || f.file || f.messages.some(Boolean) || f.credits.some(Boolean)) return;
+    const candidate = { group, messages: lines.messages(), credits: lines.credits(), song };
+    const built = makerRules.build(filesOf(candidate), false);
+    status.refusals = built.refusals;
+    $('build-fault').textContent = built.refusals.join('\n');
+    if (built.refusals.length) return;
+    good = { ...candidate, area: built.area, name: built.name };
     status.goodChanges += 1;
+    preview.changed(jump);
   }
 
-  function songFile() {
-    return { name: 'song.txt',
-             bytes: good.song.kind === 'ours' ? makerRules.shipped('song.txt') : good.song.bytes };
+  // The folder's files as { name: bytes }, without the pictures (the kit
+  // draws them again from the settings).
+  function filesOf(sources) {
+    return Object.fromEntries(sourceFiles(sources, { pictures: false }).map((f) => [f.name, f.bytes]));
   }
 
-  // The folder of the last good sources; without the pictures, which the
-  // name and the scheme give again, for the link.
-  function sourceFiles({ pictures = true } = {}) {
-    const drawn = pictures ? [{ name: 'logo.png', bytes: good.group.pictures.logoPng },
-                              { name: 'font.png', bytes: good.group.pictures.fontPng }] : [];
+  // The folder of sources, as introkit reads it; the pictures left out for a
+  // link, which the name and the scheme give again.
+  function sourceFiles(sources, { pictures = true } = {}) {
+    const g = sources.group;
+    const drawn = pictures ? [{ name: 'logo.png', bytes: g.pictures.logoPng },
+                              { name: 'font.png', bytes: g.pictures.fontPng }] : [];
     return [
+      { name: 'settings.txt', bytes: encoder.encode(makerRules.settingsText(g.name, g.tagline, g.scheme, g.centre)) },
       ...drawn,
-      { name: 'messages.txt', bytes: encoder.encode(makerLines.source(good.messages)) },
-      { name: 'credits.txt', bytes: encoder.encode(makerLines.source(good.credits)) },
-      songFile(),
+      { name: 'messages.txt', bytes: encoder.encode(makerLines.source(sources.messages)) },
+      { name: 'credits.txt', bytes: encoder.encode(makerLines.source(sources.credits)) },
+      { name: 'song.txt', bytes: sources.song.bytes },
     ];
   }
 
   function folderName() {
-    return ($('name').value.trim() || 'intro').replace(/[^A-Za-z0-9-]+/g, '-');
+    return (good.group.name.trim() || 'intro').replace(/[^A-Za-z0-9-]+/g, '-');
   }
 
   // ---- the song ---------------------------------------------------------------
@@ -123,9 +151,8 @@
     const result = isSource ? makerRules.packSong(bytes) : makerRules.checkModule(bytes);
     if (result.module) {
       // The folder holds a song source: a module's is written from it.
-      const source = isSource ? bytes : encoder.encode(result.source);
-      useSong({ kind: isSource ? 'source' : 'module', name: file.name, bytes: source,
-                module: result.module });
+      useSong({ kind: isSource ? 'source' : 'module', name: file.name,
+                bytes: isSource ? bytes : encoder.encode(result.source) });
       return;
     }
     const why = isSource ?
@@ -138,7 +165,7 @@
   function useSong(next) {
     song = next;
     status.song = { name: next.name, kind: next.kind, error: '' };
-    changed();
+    changed('start');
     showSong();
   }
 
@@ -156,7 +183,7 @@
     status.linkError = '';
     $('link').value = '';
     try {
-      const fragment = await introLink.pack(sourceFiles({ pictures: false }));
+      const fragment = await introLink.pack(sourceFiles(good, { pictures: false }));
       status.link = new URL(`../index.html#${fragment}`, location.href).href;
       $('link').value = status.link;
       say('The link holds the whole intro; it opens the player page.');
@@ -166,17 +193,19 @@
     }
   }
 
-  function say(text) {
-    $('downloads-state').textContent = text;
+  // INTRO.EXE of the good sources, built now, handed to `use`.
+  async function withBuild(use) {
+    const built = makerRules.build(filesOf(good), true);
+    if (built.refusals.length) {
+      say(`No INTRO.EXE: ${built.refusals.join('; ')}`);
+      return;
+    }
+    status.buildMs = built.ms;
+    say(`INTRO.EXE: ${built.exe.length} bytes, built in ${built.ms.toFixed(0)} ms.`);
+    await use({ ...built, tagline: good.group.tagline, credits: good.credits });
   }
 
-  function download(name, bytes) {
-    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    const a = document.createElement('a');
-    Object.assign(a, { href: url, download: name });
-    document.body.append(a);
-    a.click();
-    a.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  function say(text) {
+    $('downloads-state').textContent = text;
   }
 })();

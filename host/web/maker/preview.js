@@ -13,6 +13,7 @@ const makerPreview = (() => {
     shown: 0,           // of those, the ones whose first frame is on its canvas
     latencyMs: null,    // from the last change to that first frame
     jump: 'start',
+    settled: true,      // the last run asked for is on the canvas, none is waiting
   };
   let frame = null, timer = 0, changedAt = 0, waitingFor = 0;
 
@@ -31,6 +32,7 @@ const makerPreview = (() => {
       status.shown += 1;
       status.latencyMs = performance.now() - changedAt;
       waitingFor = 0;
+      status.settled = !timer;
     }
   }
 
@@ -43,6 +45,7 @@ const makerPreview = (() => {
     box.replaceChildren(frame);
     requestAnimationFrame(watch);
     const run = () => {
+      timer = 0;
       const intro = player();
       const bytes = area();
       if (!intro || !bytes) return;
@@ -58,6 +61,7 @@ const makerPreview = (() => {
       changed(jump) {
         changedAt = performance.now();
         status.jump = jump;
+        status.settled = false;
         clearTimeout(timer);
         timer = setTimeout(run, SETTLE_MS);
       },
@@ -65,6 +69,7 @@ const makerPreview = (() => {
       jumpTo(jump) {
         changedAt = performance.now();
         status.jump = jump;
+        status.settled = false;
         clearTimeout(timer);
         run();
       },

@@ -13,7 +13,7 @@ const makerRules = (() => {
       if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);
       return new Uint8Array(await response.arrayBuffer());
     };
-    const names = ['messages.txt', 'credits.txt', 'song.txt'];
+    const names = ['settings.txt', 'messages.txt', 'credits.txt', 'song.txt'];
     const [m, texts] = await Promise.all([
       createMakerModule({ locateFile: (path) => base + path }),
       Promise.all(names.map(fetchText)),
@@ -88,8 +88,43 @@ const makerRules = (() => {
       .map((l) => { const [name, description] = l.split('\t'); return { name, description }; });
   }
 
+  function builtPart(part) {
+    const at = module._makerBuilt(part);
+    return module.HEAPU8.slice(at, at + module._makerBuiltBytes(part));
+  }
+
+  // A folder's sources ({ 'settings.txt': bytes, ... }) built by the kit:
+  // { area, exe (when asked), name, refusals: [] } or { refusals: [...] }.
+  function build(files, withExe) {
+    const text = (name) => new TextDecoder().decode(files[name] || new Uint8Array());
+    const song = files['song.txt'] || new Uint8Array();
+    const started = performance.now();
+    const refusals = withBytes(song, (at, size) => module.UTF8ToString(module.ccall(
+      'makerBuild', 'number', ['string', 'string', 'string', 'number', 'number', 'number'],
+      [text('settings.txt'), text('messages.txt'), text('credits.txt'), at, size, withExe ? 1 : 0])));
+    const ms = performance.now() - started;
+    if (refusals) return { refusals: refusals.replace(/\n$/, '').split('\n'), ms };
+    return { area: builtPart(0), exe: withExe ? builtPart(1) : null,
+             name: new TextDecoder().decode(builtPart(2)), refusals: [], ms };
+  }
+
+  // The files of a link ([{ name, bytes }]) built into a data area.
+  function buildFromFiles(list) {
+    return build(Object.fromEntries(list.map((f) => [f.name, f.bytes])), false);
+  }
+
   return Object.freeze({
     load,
+    build,
+    // A settings file's { name, tagline, colours, centre }, as the kit reads it.
+    settings: (bytes) => {
+      const [name, tagline, colours, centre] = module.ccall(
+        'makerSettings', 'string', ['string'], [new TextDecoder().decode(bytes)]).split('\n');
+      return { name, tagline, colours, centre: centre === 'yes' };
+    },
+    settingsText: (name, tagline, colours, centre) => module.ccall('makerSettingsText', 'string',
+      ['string', 'string', 'string', 'number'], [name, tagline, colours, centre ? 1 : 0]),
+    buildFromFiles,
     drawPictures,
     schemes,
     messageFault: (text) => fault('makerMessageFault', text),
