@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cmath>
+
 namespace common {
 
 void parseCommandLine(CLI::App& app, int argc, char** argv) {
@@ -43,6 +45,34 @@ const CLI::Validator& directoryOrMissing() {
         },
         "DIR", "DIRECTORY OR MISSING");
     return validator;
+}
+
+namespace {
+
+std::string shortNumber(double value) {
+    char text[32];
+    snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+}  // namespace
+
+CLI::Validator finiteNumber(double low, double high, bool aboveLow, const std::string& of) {
+    const std::string range = (aboveLow ? "above " : "from ") + shortNumber(low) +
+                              (aboveLow ? ", at most " : " to ") + shortNumber(high);
+    return CLI::Validator(
+        [=](std::string& text) {
+            double value = 0;
+            const bool number = CLI::detail::lexical_cast(text, value) && std::isfinite(value);
+            const bool inRange = number && (aboveLow ? value > low : value >= low) && value <= high;
+            return inRange ? std::string() : "wants a number" + of + " " + range + ", not " + text;
+        },
+        (aboveLow ? "(" : "[") + shortNumber(low) + " - " + shortNumber(high) + "]");
+}
+
+void refuseSharedOutputs(const std::vector<NamedOutput>& outputs) {
+    const std::string shared = sharedOutput(outputs);
+    if (!shared.empty()) throw CLI::ValidationError(shared + "; give each its own file");
 }
 
 }  // namespace common

@@ -2,6 +2,7 @@
 // time. Drives it with a script of key events and writes what a person or a
 // peer could observe: frames, standard output, exit code, OPL register writes,
 // sound and a summary of the machine's state.
+#include <signal.h>
 #include <stdio.h>
 
 #include <map>
@@ -57,6 +58,12 @@ class KeyEvents {
 // Runs the intro to its end, the time limit or the first output that fails.
 emu::Machine::RunResult run(emu::Machine& machine, KeyEvents& keys, host::CaptureOutputs& outputs) {
     machine.adlib().keepSamples(outputs.wantSound());
+    // The register writes go straight to the outputs that asked for them;
+    // none are kept, so that memory does not grow with the run's length.
+    machine.adlib().logWrites(false);
+    if (outputs.wantWrites()) {
+        machine.adlib().onWrite([&outputs](const emu::OplWrite& w) { outputs.oplWrite(w); });
+    }
     machine.onRetrace = [&](uint64_t n) {
         keys.atRetrace(n);
         if (!outputs.retrace(n, machine)) machine.requestHalt();
@@ -70,9 +77,8 @@ emu::Machine::RunResult run(emu::Machine& machine, KeyEvents& keys, host::Captur
 // the exit status.
 int report(const emu::Machine& machine, const emu::Machine::RunResult& result,
            const host::CaptureOptions& options, host::CaptureOutputs& outputs) {
-    if (!outputs.failed()) outputs.commit();
-    if (outputs.failed()) outputs.abandon();
-    outputs.writeSummary(host::summarize(machine, result, outputs.failure()));
+    outputs.commit(
+        [&](const std::string& failure) { return host::summarize(machine, result, failure); });
     if (outputs.failed()) {
         fprintf(stderr, "introcap: %s\n", outputs.failure().c_str());
         return common::kExitOutputFailed;
@@ -93,6 +99,8 @@ int report(const emu::Machine& machine, const emu::Machine::RunResult& result,
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A closed pipe is a failed output (exit 1, with the reason), not a silent death.
+    signal(SIGPIPE, SIG_IGN);
     const host::CaptureOptions options = host::parseCaptureOptions(argc, argv);
 
     host::CaptureOutputs outputs(options);

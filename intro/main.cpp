@@ -63,7 +63,6 @@ void introMain() {
     messageIndex = 1;
 
     for (;;) {
-        escapePressed = 0;
         const Line& first = messageLines[messageIndex - 1];
         const Line& second = messageLines[messageIndex];
         showPair(static_cast<uint8_t>(pc::random(3)), first, second);

@@ -9,8 +9,11 @@
 // The program's entry: never returns; the process ends in exitIntro.
 [[noreturn]] void introMain();
 
-// 1 while the last byte the keyboard controller delivered was the Escape key's
-// make code (01h), else 0. Written by keyboardHandler, cleared by the main loop.
+// 1 once the keyboard controller has delivered the Escape key's make code
+// (01h), whatever came after it: set by keyboardHandler and read by the main
+// path, whose next test of it ends the intro. Nothing else clears it, so a
+// press that was over before anyone looked (a tap during start-up or while a
+// pair stands) is not lost.
 extern volatile uint8_t escapePressed;
 
 // The INT 9 vector found at start-up, put back by the exit sequence.
@@ -23,7 +26,7 @@ extern pc::FarPtr logoBuffer;
 // 1-based number of the first line of the pair on screen: 1, 3, ..., 25.
 extern uint8_t messageIndex;
 
-// The INT 9 handler: escapePressed follows the last key event alone.
+// The INT 9 handler: Escape's make code sets escapePressed; other keys do nothing.
 void keyboardHandler();
 
 // Takes everything apart and ends the process with exit code 0. Called from the

@@ -64,7 +64,7 @@ std::string summarize(const emu::Machine& m, const emu::Machine::RunResult& resu
         << "\n";
     out << "near heap blocks in use: " << m.nearBlocksInUse() << "\n";
     out << "dos memory blocks in use: " << m.farBlocksInUse() << "\n";
-    out << "opl register writes: " << m.adlib().writes().size() << "\n";
+    out << "opl register writes: " << m.adlib().writeCount() << "\n";
     for (const auto& [port, count] : m.portCounts()) {
         out << "port " << hex(port, 4) << "h: " << count.reads << " reads, " << count.writes
             << " writes\n";

@@ -4,6 +4,7 @@
 
 #include "asset_error.h"
 #include "common/input_file.h"
+#include "common/text.h"
 
 namespace assetc {
 
@@ -21,6 +22,7 @@ std::vector<QuotedLine> readQuotedLines(const std::string& path, const std::stri
                           "far more than any valid source of this kind")) {
         throw AssetError(error);
     }
+    text = std::string(common::withoutByteOrderMark(text));
     std::vector<QuotedLine> out;
     int number = 0;
     for (size_t start = 0; start < text.size();) {

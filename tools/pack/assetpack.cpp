@@ -75,6 +75,9 @@ int main(int argc, char** argv) {
     app.add_option("--report", reportPath, "the size report")
         ->required()
         ->check(common::notEmpty());
+    app.callback([&] {
+        common::refuseSharedOutputs({{"--cpp", cppPath}, {"--report", reportPath}});
+    });
     common::parseCommandLine(app, argc, argv);
 
     const Asset assets[] = {
@@ -97,12 +100,11 @@ int main(int argc, char** argv) {
         report += std::string(a.name) + " " + std::to_string(a.size) + " " +
                   std::to_string(packed.size()) + "\n";
     }
-    for (const auto& [path, bytes] : {std::pair{cppPath, cpp}, std::pair{reportPath, report}}) {
-        std::string error;
-        if (!common::writeWholeFile(path, bytes, error)) {
-            std::cerr << "assetpack: " << error << "\n";
-            return common::kExitOutputFailed;
-        }
+    // Both or neither: a report that cannot be written leaves the old definitions.
+    std::string error;
+    if (!common::writeWholeFiles({{cppPath, cpp}, {reportPath, report}}, error)) {
+        std::cerr << "assetpack: " << error << "\n";
+        return common::kExitOutputFailed;
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 
+#include "common/text.h"
 #include "tools/songpack/module_encode.h"
 
 namespace songtext {
@@ -188,6 +189,7 @@ std::string parseCell(const std::string& text, Cell& cell) {
 class Parser {
   public:
     PackResult run(std::string_view source) {
+        source = common::withoutByteOrderMark(source);
         int lineNumber = 0;
         size_t start = 0;
         while (start <= source.size()) {

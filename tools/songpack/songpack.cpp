@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
     app.footer(
         "Exit status: 0 packed, 1 an output could not be written, 2 bad arguments or a broken "
         "source (each fault as SOURCE:LINE: rule).");
+    app.callback([&] {
+        common::refuseSharedOutputs(
+            {{"--cpp", cppPath}, {"--bin", binPath}, {"--sizes", sizes ? "-" : ""}});
+    });
     common::parseCommandLine(app, argc, argv);
 
     std::string text, error;
@@ -93,11 +97,15 @@ int main(int argc, char** argv) {
     }
     if (!packed.errors.empty()) return common::kExitUsage;
 
-    bool ok = true;
-    if (sizes) ok = write("-", sizesTable(packed)) && ok;
-    if (!cppPath.empty()) ok = write(cppPath, cppSource(source, packed.image)) && ok;
-    if (!binPath.empty()) {
-        ok = write(binPath, std::string(packed.image.begin(), packed.image.end())) && ok;
-    }
+    // Every output, or none: a second that cannot be written leaves the first as it was.
+    const std::string cpp = cppPath.empty() ? "" : cppSource(source, packed.image);
+    const std::string bin(packed.image.begin(), packed.image.end());
+    std::vector<std::pair<std::string, std::string_view>> files;
+    if (!cppPath.empty()) files.push_back({cppPath, cpp});
+    if (!binPath.empty()) files.push_back({binPath, bin});
+    bool ok = common::writeWholeFiles(files, error);
+    if (!ok) fprintf(stderr, "songpack: %s\n", error.c_str());
+    const std::string table = sizes ? sizesTable(packed) : "";
+    if (ok && sizes) ok = write("-", table);
     return ok ? 0 : common::kExitOutputFailed;
 }

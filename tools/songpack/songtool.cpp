@@ -39,6 +39,7 @@ namespace {
 
 constexpr double kLongestRenderSeconds = 3600;
 constexpr const char* kShippedSong = "the shipped song";
+constexpr int kOutputFailed = common::kExitOutputFailed;
 
 int fail(const std::string& what, int status) {
     fprintf(stderr, "songtool: %s\n", what.c_str());
@@ -87,33 +88,41 @@ struct RenderOptions {
     int rate = 0;
 };
 
+std::vector<int16_t> resampled(const std::vector<int16_t>& samples, int rate) {
+    audio::Resampler resampler(songplay::chipRateHz(), rate, audio::ResamplerQuality::best);
+    resampler.push(samples.data(), samples.size());
+    resampler.finish();
+    std::vector<int16_t> out(resampler.available());
+    out.resize(resampler.pull(out.data(), out.size()));
+    return out;
+}
+
+// Both outputs are opened before the song plays and put in place together:
+// one that cannot be written leaves the other as it was.
 int render(const std::string& path, const Loaded& song, const RenderOptions& r) {
+    std::string error;
+    audio::WavWriter wav;
+    common::OutputFile oplog;
+    const uint32_t wavRate =
+        r.rate ? uint32_t(r.rate) : static_cast<uint32_t>(songplay::chipRateHz() + 0.5);
+    if (!r.wav.empty() && !wav.open(r.wav, wavRate)) return fail(wav.error(), kOutputFailed);
+    if (!r.oplog.empty() && !oplog.open(r.oplog, error)) return fail(error, kOutputFailed);
     songplay::PlayOptions options;
     options.seconds = r.seconds;
     options.keepSamples = !r.wav.empty();
     options.logWrites = !r.oplog.empty();
     const songplay::PlayResult played = songplay::playModule(song.bytes, options);
     if (!played.ok) return fail(path + ": cannot play: " + played.error, common::kExitUsage);
-    bool ok = true;
-    if (!r.oplog.empty()) ok = writeOut(r.oplog, songplay::oplogText(path, played)) && ok;
-    if (!r.wav.empty()) {
-        std::vector<int16_t> samples = played.samples;
-        uint32_t wavRate = static_cast<uint32_t>(songplay::chipRateHz() + 0.5);
-        if (r.rate) {
-            audio::Resampler resampler(songplay::chipRateHz(), r.rate,
-                                       audio::ResamplerQuality::best);
-            resampler.push(played.samples.data(), played.samples.size());
-            resampler.finish();
-            samples.resize(resampler.available());
-            samples.resize(resampler.pull(samples.data(), samples.size()));
-            wavRate = static_cast<uint32_t>(r.rate);
-        }
-        if (!audio::writeWav(r.wav, wavRate, samples)) {
-            ok = false;
-            fail("cannot write " + r.wav + ": " + strerror(errno), 0);
+    if (oplog.isOpen()) oplog.write(songplay::oplogText(path, played));
+    if (wav.isOpen()) {
+        const std::vector<int16_t> samples =
+            r.rate ? resampled(played.samples, r.rate) : played.samples;
+        if (!wav.write(samples.data(), samples.size()) || !wav.complete()) {
+            return fail(wav.error(), kOutputFailed);
         }
     }
-    return ok ? 0 : common::kExitOutputFailed;
+    if (!common::commitTogether({&wav.output(), &oplog}, error)) return fail(error, kOutputFailed);
+    return 0;
 }
 
 }  // namespace
@@ -156,7 +165,7 @@ int main(int argc, char** argv) {
                      "every register write and timer divisor with the player's tick")
         ->check(common::notEmpty());
     renderCommand->add_option("--seconds", r.seconds, "of virtual time (default 60)")
-        ->check(CLI::Range(0.0, kLongestRenderSeconds));
+        ->check(common::finiteNumber(0, kLongestRenderSeconds, false, " of seconds"));
     renderCommand->add_option("--rate", r.rate, "resample the WAV to HZ")
         ->check(CLI::Range(8000, 192000));
     CLI::App* play = app.add_subcommand(
@@ -165,6 +174,9 @@ int main(int argc, char** argv) {
         "pauses, Escape or q quits");
     play->add_option("FILE", path, "a module file (default: the shipped song)")
         ->check(common::notEmpty());
+    renderCommand->callback([&r] {
+        common::refuseSharedOutputs({{"--wav", r.wav}, {"--oplog", r.oplog}});
+    });
     common::parseCommandLine(app, argc, argv);
     if (*renderCommand && r.wav.empty() && r.oplog.empty()) {
         fprintf(stderr, "songtool: render wants --wav OUT.wav or --oplog OUT.txt (or both)\n");
