@@ -34,8 +34,8 @@ bool DroStream::writeAtMs(uint64_t timeMs, uint8_t reg, uint8_t value) {
     pairs_ += droDelayPairs(timeMs - lastMs_) + 1;
     lastMs_ = timeMs;
     const uint32_t ms = uint32_t(timeMs);
-    const uint8_t record[kRecordBytes] = {uint8_t(ms),       uint8_t(ms >> 8), uint8_t(ms >> 16),
-                                          uint8_t(ms >> 24), reg,              value};
+    const uint8_t record[kRecordBytes] = {
+        uint8_t(ms), uint8_t(ms >> 8), uint8_t(ms >> 16), uint8_t(ms >> 24), reg, value};
     return spool_.write(record, sizeof record);
 }
 
@@ -69,8 +69,8 @@ bool DroStream::finish(uint64_t endMs, std::string& error) {
         at += n;
         for (size_t i = 0; i + kRecordBytes <= size_t(n); i += kRecordBytes) {
             const uint8_t* r = &records[i];
-            const uint64_t ms = r[0] | uint32_t(r[1]) << 8 | uint32_t(r[2]) << 16 |
-                                uint32_t(r[3]) << 24;
+            const uint64_t ms =
+                r[0] | uint32_t(r[1]) << 8 | uint32_t(r[2]) << 16 | uint32_t(r[3]) << 24;
             putDroDelay(pairs, ms - now, shortCode, longCode);
             pairs.push_back(uint8_t(codeOf_[r[4]]));
             pairs.push_back(r[5]);

@@ -58,8 +58,8 @@ std::string shortNumber(double value) {
 }  // namespace
 
 CLI::Validator finiteNumber(double low, double high, bool aboveLow, const std::string& of) {
-    const std::string range = (aboveLow ? "above " : "from ") + shortNumber(low) +
-                              (aboveLow ? ", at most " : " to ") + shortNumber(high);
+    const std::string range =
+        (aboveLow ? "above " : "from ") + shortNumber(low) + ", at most " + shortNumber(high);
     return CLI::Validator(
         [=](std::string& text) {
             double value = 0;

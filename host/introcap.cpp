@@ -55,8 +55,13 @@ class KeyEvents {
     std::multimap<uint64_t, host::KeyEvent> byRetrace_;
 };
 
+struct Run {
+    emu::Machine::RunResult result;
+    std::string machineState;  // at the program's end, for the summary
+};
+
 // Runs the intro to its end, the time limit or the first output that fails.
-emu::Machine::RunResult run(emu::Machine& machine, KeyEvents& keys, host::CaptureOutputs& outputs) {
+Run run(emu::Machine& machine, KeyEvents& keys, host::CaptureOutputs& outputs) {
     machine.adlib().keepSamples(outputs.wantSound());
     // The register writes go straight to the outputs that asked for them;
     // none are kept, so that memory does not grow with the run's length.
@@ -68,17 +73,19 @@ emu::Machine::RunResult run(emu::Machine& machine, KeyEvents& keys, host::Captur
         keys.atRetrace(n);
         if (!outputs.retrace(n, machine)) machine.requestHalt();
     };
-    const auto result = machine.run([] { introMain(); });
-    outputs.finish(machine);
-    return result;
+    Run run{machine.run([] { introMain(); }), {}};
+    run.machineState = host::describeMachine(machine);
+    outputs.finish(machine, run.result.end == emu::Machine::RunResult::End::exited);
+    return run;
 }
 
 // Puts the outputs in place (or, after a failure, only the summary) and gives
 // the exit status.
-int report(const emu::Machine& machine, const emu::Machine::RunResult& result,
-           const host::CaptureOptions& options, host::CaptureOutputs& outputs) {
-    outputs.commit(
-        [&](const std::string& failure) { return host::summarize(machine, result, failure); });
+int report(const Run& run, const host::CaptureOptions& options, host::CaptureOutputs& outputs) {
+    const emu::Machine::RunResult& result = run.result;
+    outputs.commit([&](const std::string& failure) {
+        return host::summarize(result, run.machineState, failure);
+    });
     if (outputs.failed()) {
         fprintf(stderr, "introcap: %s\n", outputs.failure().c_str());
         return common::kExitOutputFailed;
@@ -114,6 +121,5 @@ int main(int argc, char** argv) {
     emu::Machine machine(machineOptions, host::makeOplChip());
     KeyEvents keys(machine, options.keys);
 
-    const auto result = run(machine, keys, outputs);
-    return report(machine, result, options, outputs);
+    return report(run(machine, keys, outputs), options, outputs);
 }

@@ -134,6 +134,12 @@ CaptureOptions parseCaptureOptions(int argc, char** argv) {
     app.add_option("--video", o.videoPath, "a video with sound (MP4, needs ffmpeg)")
         ->type_name("FILE")
         ->check(common::notEmpty());
+    app.add_option("--hold-end", o.holdEndSeconds,
+                   "after the intro's end, the video (and --frames past the end) show the DOS "
+                   "screen for S seconds more; 0 for none")
+        ->type_name("S")
+        ->check(common::finiteNumber(0, 60, false, " of seconds"))
+        ->capture_default_str();
     app.add_flag("--raw-chip-output", o.rawChipOutput,
                  "the chip's own samples in --wav and --video, without the card's DC-blocking "
                  "output stage");

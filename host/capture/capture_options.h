@@ -26,6 +26,9 @@ struct CaptureOptions {
     std::string wavPath;
     int wavRate = 0;
     std::string videoPath;
+    // After the intro's end the pictures (the video, frames past the end) go
+    // on showing the DOS screen it left for this long.
+    double holdEndSeconds = 3;
     bool rawChipOutput = false;  // the chip's samples, without the card's output stage
 };
 

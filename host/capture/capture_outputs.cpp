@@ -60,7 +60,7 @@ bool CaptureOutputs::open() {
     if (!options_.rawChipOutput) {
         card_ = std::make_unique<audio::CardOutput>(opl2::Chip::kSampleRateHz);
     }
-    rgb_.resize(emu::Vga::kFrameBytes * 3);
+    rgb_.resize(emu::Vga::kMaxFrameBytes * 3);
     return true;
 }
 
@@ -78,7 +78,7 @@ bool CaptureOutputs::soundOut(std::vector<int16_t>& samples) {
     if (video_ && !video_->sound(samples.data(), samples.size(), kChipRateHz, error)) {
         return fail("--video", error);
     }
-    if (!wav_.isOpen()) return true;
+    if (!wav_.isOpen() || holding_) return true;
     if (resampler_) {
         resampler_->push(samples.data(), samples.size());
         if (!drainResampler()) return fail("--wav", wav_.error());
@@ -115,20 +115,32 @@ bool CaptureOutputs::streamsWritten() {
 bool CaptureOutputs::retrace(uint64_t n, emu::Machine& machine) {
     if (failed() || !streamsWritten() || !takeSound(machine)) return false;
     std::string error;
-    if (video_) {
-        machine.vga().renderRgb(rgb_.data());
-        if (!video_->frame(rgb_.data(), error)) return fail("--video", error);
+    const emu::Vga& vga = machine.vga();
+    const bool wanted = options_.frames.count(n) > 0;
+    if (video_ || wanted) vga.renderRgb(rgb_.data(), n);
+    if (video_ && !video_->frame(rgb_.data(), vga.width(), vga.height(), error)) {
+        return fail("--video", error);
     }
-    if (options_.frames.count(n)) {
-        machine.vga().renderRgb(rgb_.data());
-        if (!frames_.add(n, emu::Vga::kWidth, emu::Vga::kHeight, rgb_.data(), error)) {
-            return fail("--png-dir", error);
-        }
+    if (wanted && !frames_.add(n, vga.width(), vga.height(), rgb_.data(), error)) {
+        return fail("--png-dir", error);
     }
     return true;
 }
 
-bool CaptureOutputs::finish(emu::Machine& machine) {
+// The machine waits at DOS's prompt while the pictures show what the intro
+// left on the screen; only what shows pictures needs it.
+bool CaptureOutputs::holdEnd(emu::Machine& machine, bool exited) {
+    const emu::Time hold = static_cast<emu::Time>(options_.holdEndSeconds * emu::kCrystalHz);
+    const bool framesPastEnd =
+        !options_.frames.empty() && *options_.frames.rbegin() > machine.retraces();
+    if (!exited || hold == 0 || (!video_ && !framesPastEnd)) return true;
+    holding_ = true;
+    machine.waitAtPrompt(machine.now() + hold);
+    holding_ = false;
+    return !failed();
+}
+
+bool CaptureOutputs::finish(emu::Machine& machine, bool exited) {
     if (failed()) return false;
     // The machine is over: what it rendered since the last retrace.
     if (wantSound()) {
@@ -136,6 +148,7 @@ bool CaptureOutputs::finish(emu::Machine& machine) {
         machine.adlib().takeSamples(machine.now(), samples_);
         if (!soundOut(samples_)) return false;
     }
+    if (!holdEnd(machine, exited)) return false;
     if (resampler_) {
         resampler_->finish();
         if (!drainResampler()) return fail("--wav", wav_.error());

@@ -51,10 +51,11 @@ class CaptureOutputs {
     // At the start of retrace `n`: the sound so far, the video's picture and
     // the frame if it is one of the list. False once an output has failed.
     bool retrace(uint64_t n, emu::Machine& machine);
-    // After the run: the rest of the sound, the video, the logs and the
-    // intro's standard output, all written and on the disk but not yet in
-    // place.
-    bool finish(emu::Machine& machine);
+    // After the run: the rest of the sound, the DOS screen held for the
+    // pictures, the video, the logs and the intro's standard output, all
+    // written and on the disk but not yet in place. The screen is held only
+    // after a program that exited.
+    bool finish(emu::Machine& machine, bool exited);
     // Puts every output in place together with the summary; after a failure
     // gives every output up (leaving the earlier files as they were) but the
     // summary, which `summary` writes with failure() as it stands then.
@@ -68,6 +69,7 @@ class CaptureOutputs {
   private:
     bool fail(const char* option, const std::string& error);
     bool takeSound(emu::Machine& machine);
+    bool holdEnd(emu::Machine& machine, bool exited);
     bool soundOut(std::vector<int16_t>& samples);
     bool drainResampler();
     bool streamsWritten();
@@ -86,6 +88,7 @@ class CaptureOutputs {
     std::unique_ptr<audio::CardOutput> card_;
     std::vector<int16_t> samples_, resampled_;
     std::vector<uint8_t> rgb_;
+    bool holding_ = false;  // past the intro's end: the sound goes to the video alone
 };
 
 }  // namespace host

@@ -43,10 +43,13 @@ std::string howItEnded(const emu::Machine::RunResult& result, const std::string&
 
 }  // namespace
 
-std::string summarize(const emu::Machine& m, const emu::Machine::RunResult& result,
+std::string summarize(const emu::Machine::RunResult& result, const std::string& machineState,
                       const std::string& failedOutput) {
+    return howItEnded(result, failedOutput) + machineState;
+}
+
+std::string describeMachine(const emu::Machine& m) {
     std::ostringstream out;
-    out << howItEnded(result, failedOutput);
     out << "virtual time: " << emu::toSeconds(m.now()) << " s\n";
     out << "retraces: " << m.retraces() << "\n";
     out << "int 08h: " << vectorLine(m, 0x08) << "\n";

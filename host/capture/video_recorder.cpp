@@ -22,7 +22,7 @@ namespace {
 
 // 25.175 MHz / (800 x 449): the VGA's frame rate in the 400-line modes.
 const char kFrameRate[] = "25175000/359200";
-constexpr size_t kFrameBytes = 320 * 200 * 3;
+constexpr size_t kFrameBytes = size_t(VideoRecorder::kWidth) * VideoRecorder::kHeight * 3;
 // Where ffmpeg finds the files we hand it: /dev/fd/3, 4, ...
 constexpr int kFirstChildFd = 3;
 
@@ -105,16 +105,13 @@ bool VideoRecorder::start(const std::string& path, std::string& error) {
         abandon();
         return false;
     }
-    // Nearest-neighbour scaling to 1280x960 keeps the pixels sharp and gives
-    // the 4:3 picture a VGA monitor shows.
-    const bool ok = spawn({"ffmpeg", "-loglevel", "error",      "-y",
-                           "-f",     "rawvideo",  "-pix_fmt",   "rgb24",
-                           "-s",     "320x200",   "-framerate", kFrameRate,
-                           "-i",     "-",         "-vf",        "scale=1280:960:flags=neighbor",
-                           "-c:v",   "libx264",   "-preset",    "veryfast",
-                           "-crf",   "18",        "-pix_fmt",   "yuv420p",
-                           "-f",     "matroska",  childFile(0)},
-                          fds[0], {fileno(pictures_.stream())}, encoder_, error);
+    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    const bool ok =
+        spawn({"ffmpeg",  "-loglevel", "error",    "-y",         "-f",       "rawvideo", "-pix_fmt",
+               "rgb24",   "-s",        size,       "-framerate", kFrameRate, "-i",       "-",
+               "-c:v",    "libx264",   "-preset",  "veryfast",   "-crf",     "18",       "-pix_fmt",
+               "yuv420p", "-f",        "matroska", childFile(0)},
+              fds[0], {fileno(pictures_.stream())}, encoder_, error);
     close(fds[0]);
     if (!ok) {
         close(fds[1]);
@@ -126,7 +123,29 @@ bool VideoRecorder::start(const std::string& path, std::string& error) {
     return true;
 }
 
-bool VideoRecorder::frame(const uint8_t* rgb, std::string& error) {
+void VideoRecorder::scale(const uint8_t* rgb, int width, int height) {
+    scaled_.resize(kFrameBytes);
+    if (columnsFor_ != width) {
+        columns_.resize(kWidth);
+        for (int x = 0; x < kWidth; ++x) columns_[x] = uint32_t(x * width / kWidth * 3);
+        columnsFor_ = width;
+    }
+    uint8_t* out = scaled_.data();
+    const uint8_t* previous = nullptr;
+    for (int y = 0; y < kHeight; ++y, out += kWidth * 3) {
+        const uint8_t* row = rgb + size_t(y * height / kHeight) * width * 3;
+        if (row == previous) {
+            memcpy(out, out - kWidth * 3, kWidth * 3);
+            continue;
+        }
+        for (int x = 0; x < kWidth; ++x) memcpy(out + x * 3, row + columns_[x], 3);
+        previous = row;
+    }
+}
+
+bool VideoRecorder::frame(const uint8_t* rgb, int width, int height, std::string& error) {
+    scale(rgb, width, height);
+    rgb = scaled_.data();
     size_t left = kFrameBytes;
     while (left > 0) {
         const ssize_t n = write(pipe_, rgb, left);

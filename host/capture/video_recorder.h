@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "common/output_file.h"
 
@@ -20,10 +21,17 @@ class VideoRecorder {
   public:
     ~VideoRecorder();
 
-    // Starts encoding the pictures (320x200 RGB, one a retrace). False, with
-    // `error` set, when the files cannot be made or ffmpeg cannot be started.
+    // The video's picture: the 4:3 of a VGA monitor, which shows mode 13h's
+    // 320x200 and the text screen's 720x400 alike across its whole face.
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 960;
+
+    // Starts encoding the pictures (RGB, one a retrace). False, with `error`
+    // set, when the files cannot be made or ffmpeg cannot be started.
     bool start(const std::string& path, std::string& error);
-    bool frame(const uint8_t* rgb, std::string& error);
+    // A picture of any size, scaled to the video's (each pixel of the video
+    // the one under it, so that the pixels of either mode stay sharp).
+    bool frame(const uint8_t* rgb, int width, int height, std::string& error);
     // 16-bit mono samples at `rateHz` (the same for every call).
     bool sound(const int16_t* samples, size_t count, uint32_t rateHz, std::string& error);
     // Ends the pictures and adds the sound into the video, still held back.
@@ -35,12 +43,16 @@ class VideoRecorder {
 
   private:
     void stopEncoder();
+    void scale(const uint8_t* rgb, int width, int height);
 
     std::string path_;
     common::OutputFile video_, pictures_, sound_;
     uint32_t soundRateHz_ = 0;
     pid_t encoder_ = -1;
     int pipe_ = -1;
+    std::vector<uint8_t> scaled_;
+    std::vector<uint32_t> columns_;  // the source offset of each column
+    int columnsFor_ = 0;
 };
 
 }  // namespace host

@@ -24,6 +24,8 @@ endforeach()
 
 include(cmake/IntroSources.cmake)
 add_subdirectory(pc/emu/opl2)
+# The artwork library, compiled as the maker page will link it.
+add_subdirectory(tools/artwork)
 add_subdirectory(assets)
 add_subdirectory(pc/emu)
 add_subdirectory(host)

@@ -8,6 +8,8 @@
 //   0041Ch   2     key buffer tail
 //   0041Eh   20h   key buffer: words of scancode << 8 | character
 //   00449h   1     video mode
+//   00450h   2     cursor of page 0: column, row
+//   00460h   2     cursor shape: last scan line, first scan line (bit 5: hidden)
 //   0046Ch   4     timer ticks since midnight
 //   00470h   1     midnight passed since the last read of the time
 //   00480h   2     key buffer start (offset)
@@ -26,6 +28,10 @@ constexpr uint32_t kKeyBufferTail = 0x41C;
 constexpr uint16_t kKeyBufferStart = 0x1E;  // offsets in segment 40h
 constexpr uint16_t kKeyBufferEnd = 0x3E;
 constexpr uint32_t kVideoMode = 0x449;
+constexpr uint32_t kCursorColumn = 0x450;
+constexpr uint32_t kCursorRow = 0x451;
+constexpr uint32_t kCursorBottom = 0x460;
+constexpr uint32_t kCursorTop = 0x461;
 constexpr uint32_t kTimeOfDay = 0x46C;
 constexpr uint32_t kMidnightFlag = 0x470;
 constexpr uint32_t kKeyBufferStartPointer = 0x480;

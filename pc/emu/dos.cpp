@@ -36,6 +36,8 @@ uint16_t Machine::dosWrite(const char* text, uint16_t length) {
         accepted = static_cast<uint16_t>(std::min<int64_t>(room, length));
     }
     stdout_.append(text, accepted);
+    // Standard output is the console, unless it stands for a file that fills up.
+    if (options_.stdoutCapacity < 0) consoleWrite(text, accepted);
     return accepted;
 }
 

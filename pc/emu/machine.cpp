@@ -16,6 +16,11 @@ namespace {
 
 thread_local Machine* currentMachine = nullptr;
 
+// What a run leaves on the console around the program's own output: the
+// command that started it at DOS's prompt, and the prompt after it.
+constexpr char kCommandLine[] = "C:\\>INTRO\r\n";
+constexpr char kPrompt[] = "\r\nC:\\>";
+
 }  // namespace
 
 Machine::Machine(MachineOptions options, std::unique_ptr<OplChip> chip)
@@ -53,10 +58,12 @@ Machine::RunResult Machine::run(const std::function<void()>& entry) {
     timerDepth_ = 0;
     handlerDepth_ = 0;
     RunResult result{RunResult::End::returned, 0, {}};
+    consoleWrite(kCommandLine, sizeof kCommandLine - 1);
     try {
         entry();
     } catch (const ProgramExit& e) {
         result = {RunResult::End::exited, e.code, {}};
+        consoleWrite(kPrompt, sizeof kPrompt - 1);
     } catch (const MachineHalt&) {
         result = {RunResult::End::halted, 0, {}};
     } catch (const MachineFault& f) {

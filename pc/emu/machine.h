@@ -95,6 +95,12 @@ class Machine {
         std::string fault;
     };
     RunResult run(const std::function<void()>& entry);
+    // After the program: DOS at its prompt, waiting for the next command, as
+    // the clock runs on to `until` (or until a halt is asked for). The
+    // system's handlers serve the timer and the keyboard, the adapter goes on
+    // scanning out the screen (onRetrace) and the chip on sounding
+    // (onTimePassed). False when an interrupt met a fault.
+    bool waitAtPrompt(Time until);
 
     // ---- what the platform calls do --------------------------------------
     uint8_t in(uint16_t port);
@@ -211,6 +217,8 @@ class Machine {
         if (timerDepth_ > 0) timerAccesses_ += accesses;
     }
     PortCount* firstAccess(uint16_t port);
+    // DOS's console: standard output, the prompt and the command line typed at it.
+    void consoleWrite(const char* text, size_t length);
     void biosTimerTick();
     void biosKeyboard();
     void powerOn();

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <vector>
+
 #include "pc/emu/memory.h"
 #include "pc/emu/ports.h"
 
@@ -88,6 +90,7 @@ void Vga::setMode(uint8_t mode) {
         memset(memory_.data() + kFrameBufferAddress, 0, 0x10000);
     } else {
         for (uint32_t i = 0; i < 80 * 25; ++i) memory_.write16(kTextBufferAddress + 2 * i, 0x0720);
+        resetTextCursor(memory_);
     }
     loadDefaultPalette(mode);
     writeIndex_ = readIndex_ = 0;
@@ -144,13 +147,31 @@ Time Vga::retraceEnd(uint64_t frame) {
                            uint64_t(kRetraceStartLine + kRetraceLines) * kDotsPerLine);
 }
 
-void Vga::renderRgb(uint8_t* rgb) const {
-    if (mode_ != 0x13) {
-        memset(rgb, 0, kFrameBytes * 3);
+void Vga::renderIndexed(uint8_t* pixels, uint64_t frame) const {
+    if (textMode()) {
+        TextScreen::scan(memory_, frame).draw(pixels);
+    } else if (mode_ == kGraphicsMode) {
+        memcpy(pixels, memory_.data() + kFrameBufferAddress, kFrameBytes);
+    } else {
+        memset(pixels, 0, kFrameBytes);
+    }
+}
+
+void Vga::renderRgb(uint8_t* rgb, uint64_t frame) const {
+    const uint32_t count = uint32_t(width()) * height();
+    if (mode_ != kGraphicsMode && !textMode()) {
+        memset(rgb, 0, count * 3);
         return;
     }
+    // Mode 13h straight from the frame buffer, the common case at every retrace.
+    std::vector<uint8_t> drawn;
     const uint8_t* pixels = memory_.data() + kFrameBufferAddress;
-    for (uint32_t i = 0; i < kFrameBytes; ++i) {
+    if (textMode()) {
+        drawn.resize(count);
+        renderIndexed(drawn.data(), frame);
+        pixels = drawn.data();
+    }
+    for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* c = &dac_[pixels[i] * 3];
         rgb[i * 3] = dacTo8Bit(c[0]);
         rgb[i * 3 + 1] = dacTo8Bit(c[1]);

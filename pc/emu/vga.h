@@ -1,5 +1,6 @@
 // The VGA adapter as the intro meets it: the DAC, the input status register,
-// mode 13h's frame buffer and the 70 Hz frame timing of the 400-line modes.
+// mode 13h's frame buffer, mode 03h's text screen (text_mode.h) and the 70 Hz
+// frame timing of the 400-line modes.
 //
 //   port   dir  register
 //   3C7h   W    DAC read index
@@ -14,6 +15,7 @@
 
 #include "pc/emu/clock.h"
 #include "pc/emu/raster.h"
+#include "pc/emu/text_mode.h"
 
 namespace emu {
 
@@ -26,6 +28,10 @@ class Vga {
     static constexpr uint16_t kWidth = 320;
     static constexpr uint16_t kHeight = 200;
     static constexpr uint32_t kFrameBytes = kWidth * kHeight;
+    static constexpr uint32_t kTextMode = 0x03;
+    static constexpr uint32_t kGraphicsMode = 0x13;
+    // The largest picture of any mode: the text screen's.
+    static constexpr uint32_t kMaxFrameBytes = TextScreen::kWidth * TextScreen::kHeight;
 
     // 25.175 MHz dots; 800 dots a line, 449 lines a frame: 70.086 frames a second.
     static constexpr uint64_t kDotClockHz = 25175000;
@@ -55,9 +61,17 @@ class Vga {
     using Dac = std::array<uint8_t, 768>;
     const Dac& dac() const { return dac_; }
 
-    // The picture as the monitor shows it: 320x200 RGB, 8 bits a component,
-    // the DAC's 6-bit values expanded as (v << 2) | (v >> 4). Black in text mode.
-    void renderRgb(uint8_t* rgb) const;
+    // The picture's size in the current mode: 320x200 in mode 13h, 720x400
+    // in text mode; any other mode shows a black 320x200.
+    bool textMode() const { return mode_ == kTextMode; }
+    uint16_t width() const { return textMode() ? TextScreen::kWidth : kWidth; }
+    uint16_t height() const { return textMode() ? TextScreen::kHeight : kHeight; }
+    // The picture of frame `frame` (counted from power-on, which sets the
+    // blink's phase), width() x height() DAC indices.
+    void renderIndexed(uint8_t* pixels, uint64_t frame) const;
+    // The same as the monitor shows it: RGB, 8 bits a component, the DAC's
+    // 6-bit values expanded as (v << 2) | (v >> 4).
+    void renderRgb(uint8_t* rgb, uint64_t frame) const;
 
   private:
     void loadDefaultPalette(uint8_t mode);

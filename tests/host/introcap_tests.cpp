@@ -170,6 +170,9 @@ TEST(Introcap, BadOptionsAndScriptsAreRefusedClearly) {
          "--summary and --oplog both write standard output"},
         {"--stdout o.txt --summary - --video /dev/stdout",
          "--summary and --video both write standard output"},
+        {"--hold-end -1", "--hold-end: wants a number of seconds from 0, at most 60, not -1"},
+        {"--hold-end 61", "--hold-end: wants a number of seconds from 0, at most 60, not 61"},
+        {"--hold-end nan", "--hold-end: wants a number of seconds from 0, at most 60, not nan"},
         {"--frames 0", "--frames: '0' is not a retrace number"},
         {"--frames 9-3", "--frames: '9-3' is not a retrace number"},
         {"--frames 1-100001", "--frames: more than 100000 frames asked for"},
@@ -293,6 +296,76 @@ TEST(Introcap, SoundRegisterWritesAndVideoComeFromTheSameRun) {
     EXPECT_NE(streams.find("aac"), std::string::npos) << streams;
     // The pictures and the sound it was made from are gone.
     EXPECT_EQ(listing(videoDir), std::vector<std::string>{"run.mp4"});
+}
+
+// What a command prints on its standard output.
+std::string outputOf(const std::string& command) {
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+// The 80x25 character cells of a picture that hold ink (a dot above a third
+// of full brightness), the picture brought to the text screen's 720x400: a
+// PNG, or the last frame of a video.
+std::vector<bool> inkedCells(const std::string& input, const std::string& seek = "") {
+    std::string grey = outputOf("ffmpeg -v error " + seek + " -i " + input +
+                                " -vf scale=720:400:flags=area -f rawvideo -pix_fmt gray -");
+    if (grey.size() < 720u * 400 || grey.size() % (720 * 400) != 0) return {};
+    grey.erase(0, grey.size() - 720 * 400);
+    std::vector<bool> cells(80 * 25, false);
+    for (size_t at = 0; at < grey.size(); ++at) {
+        if (uint8_t(grey[at]) > 85) cells[at / 720 / 16 * 80 + at % 720 / 9] = true;
+    }
+    return cells;
+}
+
+// The video goes on after the intro's end with the DOS screen it left, as
+// long as asked: its last picture holds the credits and the prompt where
+// introcap's frame of that screen has them.
+TEST(Introcap, TheVideoEndsOnTheDosScreenHeldAsLongAsAsked) {
+    if (system("command -v ffprobe >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const std::string dir = freshFolder("held");
+    const std::string run = "--seed 3 --key 'at 0s hold Escape 9s' --stdout " + dir + "/o.txt";
+    ASSERT_EQ(introcap(run + " --summary " + dir + "/s.txt --frames 700 --png-dir " + dir).status,
+              0);
+    const std::string summary = readFile(dir + "/s.txt");
+    const size_t at = summary.find("virtual time: ");
+    ASSERT_NE(at, std::string::npos) << summary;
+    const double ended = atof(summary.c_str() + at + 14);
+    const std::vector<bool> screen = inkedCells(dir + "/frame-00700.png");
+    ASSERT_EQ(screen.size(), 80u * 25);
+    // Two credit lines and the prompt, nothing else.
+    int rows = 0;
+    for (int row = 0; row < 25; ++row) {
+        bool any = false;
+        for (int column = 0; column < 80; ++column) any = any || screen[row * 80 + column];
+        rows += any;
+    }
+    EXPECT_EQ(rows, 3);
+
+    for (const double hold : {1.5, 0.0}) {
+        SCOPED_TRACE(hold);
+        const std::string video = dir + "/held.mp4";
+        ASSERT_EQ(
+            introcap(run + " --hold-end " + std::to_string(hold) + " --video " + video).status, 0);
+        const double duration =
+            atof(outputOf("ffprobe -v error -show_entries format=duration -of csv=p=0 " + video)
+                     .c_str());
+        EXPECT_NEAR(duration, ended + hold, 0.1);
+        const std::vector<bool> last = inkedCells(video, "-sseof -0.3");
+        // Held, the text screen; not held, the black picture before the mode set.
+        const std::vector<bool> wanted = hold > 0 ? screen : std::vector<bool>(80 * 25, false);
+        ASSERT_EQ(last.size(), wanted.size());
+        for (size_t cell = 0; cell < wanted.size(); ++cell) {
+            EXPECT_EQ(last[cell], wanted[cell]) << "column " << cell % 80 << ", row " << cell / 80;
+        }
+    }
 }
 
 // The pixels of a PNG file as RGB, or nothing when it cannot be read.

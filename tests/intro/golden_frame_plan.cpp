@@ -103,5 +103,10 @@ int main(int argc, char** argv) {
            (unsigned long long)e.at(rollingUp), (unsigned long long)escape);
     printf("exit-done %u %llu at retrace %llu press Escape\n", *slideSeed,
            (unsigned long long)e.at(exitDone), (unsigned long long)escape);
+    // The DOS screen the intro leaves, in the first frame after its end that
+    // shows the cursor (8 frames lit, 8 dark).
+    const uint64_t creditsScreen = (e.at(exitDone) / 16 + 1) * 16;
+    printf("credits-screen %u %llu at retrace %llu press Escape\n", *slideSeed,
+           (unsigned long long)creditsScreen, (unsigned long long)escape);
     return 0;
 }

@@ -112,12 +112,12 @@ TEST(ScreenLayer, SetDacColorOfColourTwoRecoloursTheBandAndGlyphBackgroundsOnly)
         drawGlyph(26, 100, 'W');
         drawGlyph(42, 135, '!');
         screen = h.screen();
-        h.machine().vga().renderRgb(before.data());
+        h.machine().vga().renderRgb(before.data(), h.frames());
         dacBefore = h.machine().vga().dac();
         const uint64_t at = h.frames();
         setDacColor(2, 10, 20, 30);
         framesWaited = h.frames() - at;
-        h.machine().vga().renderRgb(after.data());
+        h.machine().vga().renderRgb(after.data(), h.frames());
     });
     EXPECT_EQ(framesWaited, 0u) << "setDacColor waits for nothing";
     EXPECT_EQ(test::dacOf(h.machine(), 2), (test::Rgb{10, 20, 30}));

@@ -56,8 +56,10 @@ inline std::vector<int16_t> readS16(const std::string& path) {
 }
 
 // The chip's samples 0 .. `samples` - 1 for the stream, from reset.
-inline std::vector<int16_t> replay(const std::vector<StreamWrite>& writes, size_t samples) {
-    opl2::Chip chip;
+inline std::vector<int16_t> replay(
+    const std::vector<StreamWrite>& writes, size_t samples,
+    opl2::Chip::Rendering rendering = opl2::Chip::Rendering::blocks) {
+    opl2::Chip chip(rendering);
     std::vector<int16_t> out(samples);
     size_t rendered = 0;
     for (const StreamWrite& w : writes) {

@@ -26,14 +26,14 @@ struct RoundTrip {
     std::string packError;
 };
 
-RoundTrip roundTrip(const std::vector<uint8_t>& bytes) {
+RoundTrip roundTrip(const std::vector<uint8_t>& bytes, const songtext::TextOptions& options = {}) {
     RoundTrip r;
     const auto loaded = songfile::loadModule(bytes);
     if (!loaded.module) {
         r.text.error = "refused by the checker: " + loaded.error;
         return r;
     }
-    r.text = songtext::moduleText(*loaded.module, bytes);
+    r.text = songtext::moduleText(*loaded.module, bytes, options);
     if (!r.text.ok) return r;
     const auto packed = songtext::packSong(r.text.text);
     r.packed = packed.image;
@@ -117,6 +117,50 @@ TEST(ModuleText, GeneratedModulesComeBackByteForByte) {
         EXPECT_EQ(r.packError, "") << "seed " << seed;
         EXPECT_EQ(r.packed, bytes) << "seed " << seed;
     }
+}
+
+// Named and raw instruments both pack back; the text starts with where the
+// notation is described and leaves the size to the packer.
+TEST(ModuleText, BothInstrumentFormsComeBackAndNoSizeLineIsWritten) {
+    std::vector<std::vector<uint8_t>> modules = {{songImage, songImage + sizeof songImage}};
+    for (uint32_t seed = 1; seed <= 20; ++seed) modules.push_back(generatedModule(seed));
+    for (bool raw : {false, true}) {
+        songtext::TextOptions options;
+        options.rawInstruments = raw;
+        for (size_t i = 0; i < modules.size(); ++i) {
+            if (modules[i].size() > songfile::kLargestModule) continue;
+            const RoundTrip r = roundTrip(modules[i], options);
+            ASSERT_TRUE(r.text.ok) << i << ": " << r.text.error;
+            EXPECT_EQ(r.packed, modules[i]) << i << (raw ? " raw" : " named");
+            EXPECT_EQ(r.text.text.rfind(songtext::kNotationLine, 0), 0u);
+            EXPECT_EQ(r.text.text.find("\nsize "), std::string::npos);
+        }
+    }
+    const RoundTrip named = roundTrip(modules[0]);
+    EXPECT_NE(named.text.text.find("instrument 3  mod mult=2 tl=13 ksl=0 ar=5 dr=0 sl=15 rr=6 "
+                                   "wave=1 am=1 vib=1 sus=0 ksr=0  car mult=2 tl=7"),
+              std::string::npos);
+    songtext::TextOptions raw;
+    raw.rawInstruments = true;
+    EXPECT_NE(roundTrip(modules[0], raw)
+                  .text.text.find("instrument 3   C2 0D 50 F6 01 E2 07 F0 F6 "
+                                  "00 08\n"),
+              std::string::npos);
+}
+
+// A bit the named fields do not cover keeps its instrument raw.
+TEST(ModuleText, AnInstrumentWithUnusedBitsSetStaysRaw) {
+    songtest::ModuleSpec spec = songtest::smallSpec();
+    auto bytes = spec.bytes();
+    const size_t data = 48 + 23;  // instrument 1's first data byte
+    bytes[data + 0] = 0x21;
+    bytes[data + 4] = 0x04;  // above the two waveform bits
+    const RoundTrip r = roundTrip(bytes);
+    ASSERT_TRUE(r.text.ok) << r.text.error;
+    EXPECT_NE(r.text.text.find("instrument 1   21 00 00 00 04 00 00 00 00 00 00\n"),
+              std::string::npos)
+        << r.text.text.substr(0, 400);
+    EXPECT_EQ(r.packed, bytes);
 }
 
 struct Unwritable {

@@ -208,6 +208,25 @@ const Broken kBroken[] = {
     {"LineLongerThanAnyValidOne",
      [](Source& s) { s.lines.insert(s.lines.begin() + 1, "; " + std::string(1023, 'x')); }, ";", 1,
      "the line is 1025 characters long; a line holds at most 1024"},
+    {"NamedFieldUnknown",
+     [](Source& s) { replaceLine(s, "instrument", "instrument 2 mod mult=1 attak=3"); },
+     "instrument", 0, "instrument 2: 'attak=3': an instrument field is mod or car"},
+    {"NamedFieldOutOfRange",
+     [](Source& s) { replaceLine(s, "instrument", "instrument 2 car tl=64"); }, "instrument", 0,
+     "'tl=64': car tl is 0 to 63"},
+    {"NamedBitOutOfRange", [](Source& s) { replaceLine(s, "instrument", "instrument 2 mod am=2"); },
+     "instrument", 0, "mod am is 0 to 1"},
+    {"NamedConnectionWord", [](Source& s) { replaceLine(s, "instrument", "instrument 2 con=am"); },
+     "instrument", 0, "con is fm (0) or add (1)"},
+    {"NamedFieldTwice",
+     [](Source& s) { replaceLine(s, "instrument", "instrument 2 mod ar=1 car ar=2 mod attack=3"); },
+     "instrument", 0, "'mod ar' is given twice"},
+    {"NamedFieldBeforeItsOperator",
+     [](Source& s) { replaceLine(s, "instrument", "instrument 2 fb=1 ar=1 mod dr=1"); },
+     "instrument", 0, "'ar=1' comes before 'mod' or 'car'"},
+    {"NamedFieldWithoutValue",
+     [](Source& s) { replaceLine(s, "instrument", "instrument 2 mod mult="); }, "instrument", 0,
+     "'mult=': mod mult is 0 to 15"},
     {"NoteOfAnOctaveAlone", [](Source& s) { replaceCell(s, "03 ", 2, "--8 .. . .."); }, "03 ", 0,
      "note '--8'"},
     {"SongLargerThanThePlayersCopy",
@@ -256,6 +275,129 @@ TEST(SongText, KeepsTheFirstErrorsByLineAndCountsTheRest) {
     for (size_t i = 0; i < packed.errors.size(); ++i) EXPECT_EQ(packed.errors[i].line, int(i) + 2);
     // 5000 unknown words, and nothing else wrong.
     EXPECT_EQ(packed.errorsNotKept, 5000 - songtext::kMostErrorsKept);
+}
+
+// The named form and the raw form of one instrument pack to the same bytes,
+// whatever the order of the fields and whichever names they go by.
+struct Named {
+    const char* name;
+    const char* line;
+    const char* raw;
+};
+
+const Named kNamed[] = {
+    {"EveryField",
+     "instrument 1 mod mult=2 tl=13 ksl=0 ar=5 dr=0 sl=15 rr=6 wave=1 am=1 vib=1 sus=0 ksr=0  "
+     "car mult=2 tl=7 ksl=0 ar=15 dr=0 sl=15 rr=6 wave=0 am=1 vib=1 sus=1 ksr=0  fb=4 con=fm",
+     "C2 0D 50 F6 01 E2 07 F0 F6 00 08"},
+    {"AnyOrderLongNames",
+     "instrument 1 fb=2 car waveform=2 multiplier=2 level=6 attack=4 sustain=15 release=3 am=1 "
+     "vibrato=1 mod vib=1 am=1 mult=2 tl=25 ar=5 sl=15 rr=3 wave=1",
+     "C2 19 50 F3 01 C2 06 40 F3 02 04"},
+    {"FieldsNotGivenAreZero", "instrument 1 car mult=1", "00 00 00 00 00 01 00 00 00 00 00"},
+    {"HighBitsOfEachByte",
+     "instrument 1 mod ksl=3 tl=63 ksr=1 hold=1 car ksl=2 keyrate=1 con=add fb=7",
+     "30 FF 00 00 00 10 80 00 00 00 0F"},
+    {"Additive", "instrument 1 con=add mod mult=15 keyscale=3 car decay=15 sustain=1",
+     "0F C0 00 00 00 00 00 0F 10 00 01"},
+};
+
+class NamedInstrument : public testing::TestWithParam<Named> {};
+
+TEST_P(NamedInstrument, PacksAsItsRawBytes) {
+    auto packWith = [](const std::string& line) {
+        Source s = Source::good();
+        replaceLine(s, "instrument", line);
+        return songtext::packSong(s.text());
+    };
+    const auto named = packWith(GetParam().line);
+    const auto raw = packWith(std::string("instrument 1 ") + GetParam().raw);
+    ASSERT_TRUE(raw.errors.empty()) << raw.errors[0].rule;
+    ASSERT_TRUE(named.errors.empty()) << named.errors[0].rule;
+    EXPECT_EQ(named.image, raw.image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, NamedInstrument, testing::ValuesIn(kNamed),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Values the player takes outside their ranges: packed, with a warning at
+// the cell's line that says what the player will do.
+struct OutOfRange {
+    const char* name;
+    const char* cell;
+    const char* warning;  // a part of it; "" = none
+};
+
+const OutOfRange kOutOfRange[] = {
+    {"VolumeAbove63", "--- .. 4 99", "channel 8: volume 99 is above 63, the loudest"},
+    {"Volume63", "--- .. 4 63", ""},
+    {"SpeedZero", "--- .. 7 ..", "speed 0 is no speed"},
+    {"SpeedOne", "--- .. 7 01", ""},
+    {"BreakToRow70", "--- .. 6 70", "break to row 70, past row 63; the player breaks to row 6"},
+    {"BreakToRow63", "--- .. 6 63", ""},
+    {"JumpPastTheOrders", "--- .. 5 02", "jump to order 2, past the order list's 2 entries"},
+    {"JumpToTheLastOrder", "--- .. 5 01", ""},
+    {"ExtendedSixty", "--- .. 9 60", "extended command 60: tens digit 6 does nothing"},
+    {"ExtendedFiftyNine", "--- .. 9 59", ""},
+    {"CommandB", "--- .. B 10", "command B does nothing"},
+    {"LevelsOfAHundred", "C-4 01 3 100", "set levels 100: the carrier's digit is above 9"},
+};
+
+class OutOfRangeValue : public testing::TestWithParam<OutOfRange> {};
+
+TEST_P(OutOfRangeValue, IsPackedWithAWarningAtItsLine) {
+    Source s = Source::good();
+    replaceCell(s, "03 ", 8, GetParam().cell);
+    const auto packed = songtext::packSong(s.text());
+    ASSERT_TRUE(packed.errors.empty()) << packed.errors[0].rule;
+    EXPECT_FALSE(packed.image.empty());
+    const std::string expected = GetParam().warning;
+    if (expected.empty()) {
+        EXPECT_TRUE(packed.warnings.empty()) << packed.warnings[0].rule;
+        return;
+    }
+    ASSERT_EQ(packed.warnings.size(), 1u);
+    EXPECT_EQ(packed.warnings[0].line, s.lineOf("03 "));
+    EXPECT_NE(packed.warnings[0].rule.find(expected), std::string::npos) << packed.warnings[0].rule;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, OutOfRangeValue, testing::ValuesIn(kOutOfRange),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SongText, ReportsTheSizesOfASongTooLarge) {
+    Source s = Source::good();
+    std::string order = "order 0 1";
+    for (int p = 2; p < 6; ++p) {
+        std::string tracks;
+        for (int c = 0; c < 9; ++c) tracks += " " + std::to_string(10 * p + c);
+        s.lines.push_back("pattern " + std::to_string(p) + " tracks" + tracks);
+        for (int r = 0; r < 64; ++r) {
+            std::string row = (r < 10 ? "0" : "") + std::to_string(r) + " ";
+            for (int c = 0; c < 9; ++c) row += "| --- .. 4 " + std::to_string(r) + " ";
+            s.lines.push_back(row + "|");
+        }
+        order += " " + std::to_string(p);
+    }
+    replaceLine(s, "order", order);
+    const auto packed = songtext::packSong(s.text());
+    ASSERT_FALSE(packed.errors.empty());
+    EXPECT_GT(packed.packedBytes, songfile::kLargestModule);
+    ASSERT_EQ(packed.patternSizes.size(), 6u);
+    // Pattern 1 names one track of its own (track 2, one stretch byte).
+    EXPECT_EQ(packed.patternSizes[1].newTracks, std::vector<int>{2});
+    EXPECT_EQ(packed.patternSizes[1].bytes, 18u + 3u);
+    // Each big pattern: its entry and nine tracks of 64 events.
+    EXPECT_EQ(packed.patternSizes[2].bytes, 18u + 9u * (2u + 64u * 3u));
+    size_t sum = 1072 + 2;  // the header and the track count
+    for (const auto& p : packed.patternSizes) sum += p.bytes;
+    EXPECT_EQ(sum, packed.packedBytes);
+}
+
+void PrintTo(const Named& n, std::ostream* out) {
+    *out << n.name;
+}
+void PrintTo(const OutOfRange& o, std::ostream* out) {
+    *out << o.name;
 }
 
 void PrintTo(const Broken& b, std::ostream* out) {

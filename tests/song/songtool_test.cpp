@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -124,6 +125,67 @@ TEST_F(Programs, SongpackWritesEveryOutputOrNone) {
     }
 }
 
+// A source with one value outside its range: packed with a warning at its
+// line, refused with --strict (nothing written).
+// A source of one pattern, `cell` on row 5 of channel 0 and the rest empty.
+std::string onePatternSource(const std::string& cell) {
+    std::string source = "order 0\npattern 0 tracks 0 1 1 1 1 1 1 1 1\n";
+    for (int r = 0; r < 64; ++r) {
+        source += (r < 10 ? "0" : "") + std::to_string(r) + " ";
+        for (int c = 0; c < 9; ++c)
+            source += "| " + (c == 0 && r == 5 ? cell : "--- .. . ..") + " ";
+        source += "|\n";
+    }
+    return source;
+}
+
+TEST_F(Programs, SongpackWarnsAndStrictRefuses) {
+    std::ofstream(at("warned.txt")) << onePatternSource("--- .. 4 99");
+    const int line = 8;
+    const std::string warning =
+        at("warned.txt") + ":" + std::to_string(line) + ": warning: channel 0: volume 99";
+    const Ran packed =
+        run(std::string(SONGPACK) + " " + at("warned.txt") + " --bin " + at("w.bin"));
+    EXPECT_EQ(packed.status, 0) << packed.output;
+    EXPECT_NE(packed.output.find(warning), std::string::npos) << packed.output;
+    EXPECT_TRUE(fs::exists(at("w.bin")));
+    const Ran strict =
+        run(std::string(SONGPACK) + " " + at("warned.txt") + " --strict --bin " + at("s.bin"));
+    EXPECT_EQ(strict.status, 2) << strict.output;
+    EXPECT_NE(strict.output.find(at("warned.txt") + ":" + std::to_string(line) +
+                                 ": channel 0: volume 99"),
+              std::string::npos)
+        << strict.output;
+    EXPECT_FALSE(fs::exists(at("s.bin")));
+}
+
+// Too large to pack: the sizes still come, with what is over.
+TEST_F(Programs, SongpackSizesOfASongTooLarge) {
+    std::string source = "order 0 1 2 3 4\n";
+    for (int p = 0; p < 5; ++p) {
+        source += "pattern " + std::to_string(p) + " tracks";
+        for (int c = 0; c < 9; ++c) source += " " + std::to_string(9 * p + c);
+        source += "\n";
+        for (int r = 0; r < 64; ++r) {
+            source += (r < 10 ? "0" : "") + std::to_string(r) + " ";
+            for (int c = 0; c < 9; ++c) source += "| --- .. 4 " + std::to_string(r) + " ";
+            source += "|\n";
+        }
+    }
+    std::ofstream(at("big.txt")) << source;
+    const Ran r = run(std::string(SONGPACK) + " " + at("big.txt") + " --sizes");
+    EXPECT_EQ(r.status, 2) << r.output;
+    // Five patterns of nine tracks of 64 events (194 bytes each).
+    const size_t bytes = 1072 + 5 * 18 + 2 + 45 * 194;
+    EXPECT_NE(r.output.find("   44    194      64\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("      4   1764  36 37 38 39 40 41 42 43 44\n"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("image: " + std::to_string(bytes) +
+                            " bytes (at most 6425): " + std::to_string(bytes - 6425) + " over"),
+              std::string::npos)
+        << r.output;
+}
+
 struct Command {
     const char* name;
     const char* arguments;  // after the program; {small}, {broken}, {dir} are replaced
@@ -153,9 +215,9 @@ const Command kCommands[] = {
      "--rate: Value 100 not in range 8000 to 192000"},
     {"RenderEmptyOplog", "render {small} --oplog ''", 2, "--oplog"},
     {"RenderNanSeconds", "render {small} --oplog {dir}/x.txt --seconds nan", 2,
-     "--seconds: wants a number of seconds from 0 to 3600, not nan"},
+     "--seconds: wants a number of seconds from 0, at most 3600, not nan"},
     {"RenderInfiniteSeconds", "render {small} --oplog {dir}/x.txt --seconds inf", 2,
-     "--seconds: wants a number of seconds from 0 to 3600, not inf"},
+     "--seconds: wants a number of seconds from 0, at most 3600, not inf"},
     {"RenderToAFolder", "render {small} --wav {dir}", 1, "cannot write {dir}: Is a directory"},
     {"RenderLogToAFolder", "render {small} --oplog {dir}", 1, "cannot write {dir}: Is a directory"},
     {"RenderBothToStandardOutput", "render {small} --wav - --oplog -", 2,
@@ -166,6 +228,18 @@ const Command kCommands[] = {
     {"OptionOfCheck", "check {small} --seconds 3", 2, "not expected"},
     {"MissingFile", "check {dir}/none.bin", 2, "none.bin: No such file or directory"},
     {"FolderAsFile", "text {dir}", 2, "Is a directory"},
+    {"CheckSource", "check {source}", 0,
+     "song.txt: playable: 6425 bytes (at most 6425), 20 order entries, 13 patterns, 61 track "
+     "records (the source packed as songpack packs it)"},
+    {"CheckBrokenSource", "check {dir}/broken.txt", 2, "broken.txt:2: unknown word 'whatever'"},
+    {"InfoOfASource", "info {source}", 0, "track 116 at offset"},
+    {"CheckWarnsOfAModule", "check {warned}", 0,
+     "warned.bin: warning: track 0 row 0 (offset 1094): volume 99 is above 63"},
+    {"CheckStrictRefusesAModule", "check --strict {warned}", 2,
+     "warned.bin: refused: 1 values outside their ranges (--strict)"},
+    {"CheckStrictOfAGoodModule", "check --strict {small}", 0, "playable"},
+    {"TextWithoutSizeLine", "text --raw-instruments {source}", 0,
+     "version 11\nnamebytes 00 00 00 00"},
 };
 
 class SongtoolCommand : public Programs, public testing::WithParamInterface<Command> {};
@@ -179,12 +253,19 @@ TEST_P(SongtoolCommand, ExitsAndSays) {
     trailing.push_back(0);
     writeBytes(at("trailing.bin"), trailing);
     writeBytes(at("large.bin"), std::vector<uint8_t>(6426, 0));
+    songtest::ModuleSpec warned = songtest::smallSpec();
+    warned.tracks[0].items = songtest::event(1, 4, 1, 4, 99);
+    for (uint8_t b : songtest::stretch(63)) warned.tracks[0].items.push_back(b);
+    writeBytes(at("warned.bin"), warned.bytes());
+    std::ofstream(at("broken.txt")) << "order 0\nwhatever 3\n";
     std::string arguments = GetParam().arguments;
     for (const auto& [key, value] :
          {std::pair<std::string, std::string>{"{small}", at("small.bin")},
           {"{broken}", at("broken.bin")},
           {"{trailing}", at("trailing.bin")},
           {"{large}", at("large.bin")},
+          {"{warned}", at("warned.bin")},
+          {"{source}", SONG_SOURCE},
           {"{dir}", dir_.string()}}) {
         for (size_t p; (p = arguments.find(key)) != std::string::npos;)
             arguments.replace(p, key.size(), value);

@@ -526,6 +526,9 @@ const UsageCase kUsageCases[] = {
     {"UnknownOption", allOptionsAnd({"--palette", "p.png"}), "not expected: p.png --palette"},
     {"LooseWord", allOptionsAnd({"logo.png"}), "not expected: logo.png"},
     {"GivenTwice", allOptionsAnd({"--logo=b.png"}), "--logo: At Most 1 required but received 2"},
+    {"UnknownScheme", allOptionsAnd({"--colours", "blue"}),
+     "--colours: no colour scheme; the schemes are classic, sunset"},
+    {"SchemeInCapitals", allOptionsAnd({"--colours", "CLASSIC"}), "--colours: no colour scheme"},
 };
 
 void PrintTo(const UsageCase& c, std::ostream* os) {

@@ -46,9 +46,11 @@ class Assetpack : public testing::TestWithParam<Case> {
     }
     void TearDown() override { fs::remove_all(dir_); }
     std::string expand(std::string text) const {
-        for (const auto& [key, value] : {std::pair<std::string, std::string>{"{dir}", dir_.string()},
-                                         {"{base}", dir_.filename().string()}}) {
-            for (size_t p; (p = text.find(key)) != std::string::npos;) text.replace(p, key.size(), value);
+        for (const auto& [key, value] :
+             {std::pair<std::string, std::string>{"{dir}", dir_.string()},
+              {"{base}", dir_.filename().string()}}) {
+            for (size_t p; (p = text.find(key)) != std::string::npos;)
+                text.replace(p, key.size(), value);
         }
         return text;
     }

@@ -7,25 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "indexed_picture.h"
+
 namespace assetc {
 
-// One palette entry as the picture stores it, 8 bits a component.
-struct Rgb8 {
-    uint8_t red;
-    uint8_t green;
-    uint8_t blue;
-    bool operator==(const Rgb8&) const = default;
-};
-
-// A decoded indexed picture: one palette index per pixel, row after row.
-struct IndexedPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<Rgb8> palette;    // the PLTE chunk, in index order
-    std::vector<uint8_t> pixels;  // width * height indices
-
-    uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
+// A decoded indexed picture (its palette the PLTE chunk), as the artwork
+// generator draws them.
+using artwork::IndexedPicture;
+using artwork::Rgb8;
 
 // The largest picture file read: far more than any 320-pixel-wide picture of
 // the intro takes, even stored uncompressed with comments.

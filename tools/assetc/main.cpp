@@ -4,7 +4,7 @@
 //
 //     assetc --logo assets/logo.png --font assets/font.png
 //            --messages assets/messages.txt --credits assets/credits.txt
-//            --output intro_assets.cpp
+//            --output intro_assets.cpp [--colours SCHEME]
 //
 // A broken source stops it with one message naming the file, the place and the
 // rule; the output is then neither written nor touched. Exit status
@@ -21,6 +21,7 @@
 #include "credits.h"
 #include "indexed_png.h"
 #include "messages.h"
+#include "palette.h"
 #include "rules.h"
 
 namespace {
@@ -31,12 +32,13 @@ struct Options {
     std::string messages;
     std::string credits;
     std::string output;
+    std::string colours{artwork::defaultScheme().name};
 };
 
-assetc::IntroAssets loadAssets(const Options& options) {
+assetc::IntroAssets loadAssets(const Options& options, const artwork::ColourScheme& scheme) {
     const assetc::IndexedPicture logo = assetc::readIndexedPng(options.logo, assetc::logoSizeFault);
     assetc::IntroAssets assets;
-    assets.palette = assetc::checkPalette(options.logo, logo);
+    assets.palette = assetc::checkPalette(options.logo, logo, scheme);
     assetc::checkLogo(options.logo, logo);
     const assetc::IndexedPicture font = assetc::readIndexedPng(options.font, assetc::fontSizeFault);
     assetc::checkFont(options.font, font, options.logo, logo);
@@ -71,6 +73,18 @@ int main(int argc, char** argv) {
     app.add_option("--output", options.output, "the C++ source to write")
         ->required()
         ->check(common::notEmpty());
+    app.add_option("--colours", options.colours,
+                   "the colour scheme the pictures are drawn in, whose bar shades the palette "
+                   "must hold: " +
+                       artwork::schemeNames())
+        ->check(CLI::Validator(
+            [](std::string& name) {
+                return artwork::findScheme(name)
+                           ? std::string()
+                           : "no colour scheme; the schemes are " + artwork::schemeNames();
+            },
+            "SCHEME", "COLOUR SCHEME"))
+        ->capture_default_str();
     app.footer(
         "Exit status: 0 written, 1 the output could not be written, 2 bad options or a broken "
         "source (named as FILE:PLACE: rule).");
@@ -78,7 +92,8 @@ int main(int argc, char** argv) {
 
     std::string source;
     try {
-        const assetc::IntroAssets assets = loadAssets(options);
+        const assetc::IntroAssets assets =
+            loadAssets(options, *artwork::findScheme(options.colours));
         const assetc::AssetSources sources{options.logo, options.font, options.messages,
                                            options.credits};
         source = assetc::assetSource(assets, sources);

@@ -7,21 +7,22 @@
 namespace assetc {
 namespace {
 
-// A palette entry whose value the intro's code relies on.
+// A palette entry whose value the intro's code relies on; the bars' shades
+// are the colour scheme's.
 struct ColourRole {
     int index;
-    Dac value;
+    bool fromScheme;
     const char* role;
 };
 
 constexpr ColourRole kColourRoles[] = {
-    {0, {0, 0, 0}, "black, the screen wherever nothing is drawn"},
-    {2, {0, 2, 2}, "the text band's colour until it fades in"},
-    {3, {0, 2, 4}, "the logo's background"},
-    {241, {40, 42, 43}, "the bars' darkest shade and the letters' edge shading"},
-    {249, {48, 52, 55}, "the bars' middle shade"},
-    {251, {40, 42, 43}, "a copy of entry 241"},
-    {255, {60, 62, 63}, "the bars' lightest shade and the letters' body"},
+    {0, false, "black, the screen wherever nothing is drawn"},
+    {2, false, "the text band's colour until it fades in"},
+    {3, false, "the logo's background"},
+    {artwork::kBarDark, true, "the bars' darkest shade and the letters' edge shading"},
+    {artwork::kBarMid, true, "the bars' middle shade"},
+    {artwork::kBarDarkCopy, true, "a copy of entry 241"},
+    {artwork::kBarLight, true, "the bars' lightest shade and the letters' body"},
 };
 
 // Entry 1 is the letters' outline: any colour this dark serves.
@@ -70,7 +71,8 @@ uint8_t narrowComponent(const std::string& path, int entry, const char* name, ui
 
 }  // namespace
 
-Palette checkPalette(const std::string& path, const IndexedPicture& logo) {
+Palette checkPalette(const std::string& path, const IndexedPicture& logo,
+                     const ColourScheme& scheme) {
     if (logo.palette.size() != kPaletteEntries) {
         throw AssetError(path + ": the palette has " + std::to_string(logo.palette.size()) +
                          " entries; the intro's palette has all 256");
@@ -82,11 +84,14 @@ Palette checkPalette(const std::string& path, const IndexedPicture& logo) {
             Dac{narrowComponent(path, i, "red", c.red), narrowComponent(path, i, "green", c.green),
                 narrowComponent(path, i, "blue", c.blue)};
     }
+    const Palette wanted = artwork::buildPalette(scheme);
     for (const ColourRole& role : kColourRoles) {
-        if (palette[role.index] != role.value) {
+        if (palette[role.index] != wanted[role.index]) {
             throw AssetError(path + ": palette entry " + std::to_string(role.index) + " is DAC " +
-                             dacText(palette[role.index]) + "; it must be " + dacText(role.value) +
-                             ", " + role.role);
+                             dacText(palette[role.index]) + "; it must be " +
+                             dacText(wanted[role.index]) + ", " + role.role +
+                             (role.fromScheme ? " (colour scheme " + std::string(scheme.name) + ")"
+                                              : std::string()));
         }
     }
     const Dac outline = palette[kOutlineEntry];

@@ -8,19 +8,17 @@
 #include <string>
 
 #include "indexed_png.h"
+#include "palette.h"
 
 namespace assetc {
 
-// One DAC entry as the intro loads it: 6-bit components, 0..63.
-struct Dac {
-    uint8_t red;
-    uint8_t green;
-    uint8_t blue;
-    bool operator==(const Dac&) const = default;
-};
-
-constexpr int kPaletteEntries = 256;
-using Palette = std::array<Dac, kPaletteEntries>;
+// DAC entries as the intro loads them (6-bit components, 0..63), and the
+// colour schemes the artwork is drawn in.
+using artwork::ColourScheme;
+using artwork::Dac;
+using artwork::kPaletteEntries;
+using artwork::Palette;
+using artwork::widenDac;
 
 constexpr int kScreenWidthPx = 320;
 constexpr int kLogoHeightPx = 110;
@@ -35,14 +33,11 @@ constexpr uint8_t kLogoBackground = 3;
 constexpr int kBottomBandFirstRow = 81;
 constexpr int kBottomBandLastRow = 109;
 
-// The 8-bit form in which a picture stores 6-bit DAC value v.
-constexpr uint8_t widenDac(uint8_t v6) {
-    return static_cast<uint8_t>(v6 << 2 | v6 >> 4);
-}
-
 // Checks the logo's palette (256 entries, every component a widened 6-bit
-// value, the fixed colour roles) and returns it as DAC values.
-Palette checkPalette(const std::string& path, const IndexedPicture& logo);
+// value, the fixed colour roles with the bars' shades of the scheme) and
+// returns it as DAC values.
+Palette checkPalette(const std::string& path, const IndexedPicture& logo,
+                     const ColourScheme& scheme);
 
 // What is wrong with a logo or font picture of this size ("" when nothing):
 // checked on the PNG's header before any pixel is read.

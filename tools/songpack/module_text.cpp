@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "tools/songpack/instrument_text.h"
 #include "tools/songpack/song_text.h"
 
 namespace songtext {
@@ -95,9 +96,36 @@ std::string cell(const std::optional<Event>& e) {
     return e ? songfile::formatEvent(*e) : songfile::emptyCell();
 }
 
+std::string instrumentLines(const Module& m, bool raw) {
+    std::string out;
+    for (int i = 0; i < songfile::kInstrumentCount; ++i) {
+        const auto& data = m.instruments[i].data;
+        bool any = false;
+        for (uint8_t b : data) any = any || b;
+        if (!any) continue;
+        char number[16];
+        snprintf(number, sizeof number, "instrument %-2d ", i + 1);
+        out += number;
+        const auto named = raw ? std::nullopt : namedInstrument(data);
+        if (named) {
+            out += *named;
+        } else {
+            for (uint8_t b : data) {
+                out += ' ';
+                out += hex(b);
+            }
+        }
+        out += "\n";
+    }
+    return out;
+}
+
 }  // namespace
 
-TextResult moduleText(const Module& m, std::span<const uint8_t> bytes) {
+const char* const kNotationLine =
+    "; A song in the notation of docs/song-notation.md; songpack packs it into a module.\n";
+
+TextResult moduleText(const Module& m, std::span<const uint8_t> bytes, const TextOptions& options) {
     TextResult result;
     if (std::string why = headerFault(m); !why.empty()) {
         result.error = why;
@@ -107,23 +135,18 @@ TextResult moduleText(const Module& m, std::span<const uint8_t> bytes) {
         result.error = why;
         return result;
     }
-    std::string out = "; Written by songtool text; songpack packs it back to the same bytes.\n\n";
+    std::string out = kNotationLine;
+    out += "; Written by songtool text; songpack packs it back to the same bytes.\n\n";
     out += "title " + *quoted(m.title) + "\n";
     out += "author " + *quoted(m.author) + "\n";
     out += "version " + hex(m.version) + "\n";
-    const size_t sizeAt = out.size();  // the size line goes here once the packing agrees
     out += "namebytes";
-    for (uint8_t b : m.instruments[0].name) out += " " + hex(b);
-    out += "\n\n";
-    for (int i = 0; i < songfile::kInstrumentCount; ++i) {
-        const auto& data = m.instruments[i].data;
-        bool any = false;
-        for (uint8_t b : data) any = any || b;
-        if (!any) continue;
-        out += "instrument " + std::to_string(i + 1);
-        for (uint8_t b : data) out += " " + hex(b);
-        out += "\n";
+    for (uint8_t b : m.instruments[0].name) {
+        out += ' ';
+        out += hex(b);
     }
+    out += "\n\n";
+    out += instrumentLines(m, options.rawInstruments);
     for (int i = 0; i < m.songLength; ++i) {
         out += (i % 16 ? " " : "\norder ") + std::to_string(m.orders[i]);
     }
@@ -172,7 +195,7 @@ TextResult moduleText(const Module& m, std::span<const uint8_t> bytes) {
         return result;
     }
     result.ok = true;
-    result.text = out.insert(sizeAt, "size " + std::to_string(m.size) + "\n");
+    result.text = std::move(out);
     return result;
 }
 

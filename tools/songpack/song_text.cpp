@@ -1,15 +1,18 @@
 // The song source parser and packer. The notation is documented for the
-// musician at the top of assets/song.txt; the rules below are the ones the
-// errors name.
+// musician in docs/song-notation.md; the rules below are the ones the errors
+// name.
 #include "tools/songpack/song_text.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "common/text.h"
+#include "tools/songpack/instrument_text.h"
 #include "tools/songpack/module_encode.h"
+#include "tools/songpack/song_lint.h"
 
 namespace songtext {
 
@@ -216,11 +219,51 @@ class Parser {
         keepFirstErrors();
         result.errors = std::move(errors_);
         result.errorsNotKept = errorsNotKept_;
+        result.warnings = warnings();
         if (result.errors.empty()) pack(result);
         return result;
     }
 
   private:
+    // Each track's cells once, at the lines of its first pattern.
+    std::vector<SourceError> warnings() const {
+        std::vector<SourceError> out;
+        for (const auto& [number, t] : tracks_) {
+            for (int r = 0; r < kRows; ++r) {
+                if (t.cells[r].empty) continue;
+                const std::string why = eventWarning(t.cells[r].event, int(orders_.size()));
+                if (!why.empty())
+                    out.push_back(
+                        {t.lines[r], "channel " + std::to_string(t.channel) + ": " + why});
+            }
+        }
+        std::stable_sort(out.begin(), out.end(), [](const SourceError& a, const SourceError& b) {
+            return a.line < b.line;
+        });
+        return out;
+    }
+
+    // The bytes each pattern brings in: its table entry and the tracks it
+    // names first.
+    static std::vector<PatternSize> patternSizes(
+        const std::vector<std::array<uint16_t, kChannels>>& table,
+        const std::vector<TrackSize>& tracks) {
+        std::map<int, size_t> bytesOf;
+        for (const TrackSize& t : tracks) bytesOf[t.number] = t.bytes;
+        std::set<int> named;
+        std::vector<PatternSize> out;
+        for (size_t p = 0; p < table.size(); ++p) {
+            PatternSize size{int(p), songfile::kPatternBytes, {}};
+            for (uint16_t t : table[p]) {
+                if (!named.insert(t).second) continue;
+                size.newTracks.push_back(t);
+                size.bytes += bytesOf[t];
+            }
+            out.push_back(size);
+        }
+        return out;
+    }
+
     void error(int line, std::string rule) {
         errors_.push_back(SourceError{line, std::move(rule)});
         if (errors_.size() >= 2 * kMostErrorsKept) keepFirstErrors();
@@ -321,10 +364,15 @@ class Parser {
         if (!n || *n == 0)
             return error("instrument wants a number 1 to 26, then its 11 data bytes");
         std::vector<uint8_t> bytes;
-        if (!hexBytes(w, 2, bytes) || bytes.size() != songfile::kDataBytes) {
+        if (isNamedInstrument(w, 2)) {
+            InstrumentBytes named;
+            const std::string why = parseNamedInstrument(w, 2, named);
+            if (!why.empty()) return error("instrument " + std::to_string(*n) + ": " + why);
+            bytes.assign(named.begin(), named.end());
+        } else if (!hexBytes(w, 2, bytes) || bytes.size() != songfile::kDataBytes) {
             return error("instrument " + std::to_string(*n) +
                          " wants 11 data bytes in hex (modulator 20 40 60 80 E0, carrier 20 40 "
-                         "60 80 E0, then C0)");
+                         "60 80 E0, then C0), or its named fields ('mod mult=1 tl=16 ...')");
         }
         auto [it, fresh] = instrumentLines_.emplace(*n, line_);
         if (!fresh) {
@@ -540,8 +588,10 @@ class Parser {
             records.push_back({uint16_t(number), songfile::encodeRows(rows)});
             result.trackSizes.push_back(TrackSize{number, 2 + records.back().items.size(), events});
         }
+        result.patternSizes = patternSizes(table, result.trackSizes);
         result.image = songfile::encodeModule(header, table, records);
         std::vector<uint8_t>& out = result.image;
+        result.packedBytes = out.size();
         if (size_ && out.size() != size_) {
             const long over = long(out.size()) - long(size_);
             result.errors.push_back(SourceError{

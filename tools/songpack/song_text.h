@@ -1,5 +1,5 @@
-// The song source: a text file in a tracker-like notation (described at the
-// top of assets/song.txt), and its packing into the module layout of
+// The song source: a text file in a tracker-like notation (described in
+// docs/song-notation.md), and its packing into the module layout of
 // tools/songpack/module.h.
 #pragma once
 
@@ -34,16 +34,29 @@ struct TrackSize {
     int events = 0;
 };
 
+// Per pattern: its entry in the pattern table and the records of the tracks
+// it is the first to name (in pattern order), which it alone brings in.
+struct PatternSize {
+    int number = 0;
+    size_t bytes = 0;  // the table entry and those records
+    std::vector<int> newTracks;
+};
+
 struct PackResult {
     std::vector<uint8_t> image;         // the packed module; empty when errors is not
     std::vector<SourceError> errors;    // the first kMostErrorsKept, in line order
     size_t errorsNotKept = 0;           // found after those
-    std::vector<TrackSize> trackSizes;  // in the order of the records
+    std::vector<SourceError> warnings;  // values the player takes outside their ranges
+    // Sizes, also of a song too large to keep: in the order of the records,
+    // and of the patterns.
+    std::vector<TrackSize> trackSizes;
+    std::vector<PatternSize> patternSizes;
+    size_t packedBytes = 0;  // the whole module, also when too large
 };
 
 // Parses and packs a whole source. Every error found is counted; the image
 // is produced only from a source without any, and it passes the module
-// checker (songfile::loadModule).
+// checker (songfile::loadModule). Warnings do not stop it.
 PackResult packSong(std::string_view source);
 
 }  // namespace songtext

@@ -2,7 +2,10 @@
 // at build time. Writes the C++ definition of songImage and, if asked, the
 // module file itself; a broken source leaves both as they were.
 //
-//   songpack SOURCE [--cpp OUT.cpp] [--bin OUT.bin] [--sizes]
+//   songpack SOURCE [--cpp OUT.cpp] [--bin OUT.bin] [--sizes] [--strict]
+//
+// Values the player takes outside their documented ranges are warned about
+// (SOURCE:LINE: warning: ...) and packed; --strict refuses them.
 //
 // Exit status: 0 packed; 1 an output could not be written; 2 bad arguments,
 // an unreadable source, or a source that breaks a rule (each reported as
@@ -38,15 +41,29 @@ std::string cppSource(const std::string& sourceName, const std::vector<uint8_t>&
     return out + "\n};\n";
 }
 
+// Every track's and pattern's bytes, and the whole against the limit: also
+// for a song too large, so that one can see what to cut.
 std::string sizesTable(const songtext::PackResult& packed) {
     std::string out = "track  bytes  events\n";
-    char line[64];
+    char line[96];
     for (const auto& t : packed.trackSizes) {
         snprintf(line, sizeof line, "%5d  %5zu  %6d\n", t.number, t.bytes, t.events);
         out += line;
     }
-    snprintf(line, sizeof line, "image: %zu bytes (at most %zu)\n", packed.image.size(),
-             songfile::kLargestModule);
+    out += "pattern  bytes  tracks it names first\n";
+    for (const auto& p : packed.patternSizes) {
+        snprintf(line, sizeof line, "%7d  %5zu ", p.number, p.bytes);
+        out += line;
+        for (int t : p.newTracks) out += " " + std::to_string(t);
+        out += "\n";
+    }
+    const size_t bytes = packed.packedBytes, limit = songfile::kLargestModule;
+    if (bytes > limit) {
+        snprintf(line, sizeof line, "image: %zu bytes (at most %zu): %zu over\n", bytes, limit,
+                 bytes - limit);
+    } else {
+        snprintf(line, sizeof line, "image: %zu bytes (at most %zu)\n", bytes, limit);
+    }
     return out + line;
 }
 
@@ -57,6 +74,21 @@ bool write(const std::string& path, const std::string& bytes) {
     return false;
 }
 
+// Prints the errors and warnings; false when the source is refused.
+bool report(const std::string& source, const songtext::PackResult& packed, bool strict) {
+    for (const auto& e : packed.errors) {
+        fprintf(stderr, "%s:%d: %s\n", source.c_str(), e.line, e.rule.c_str());
+    }
+    if (packed.errorsNotKept) {
+        fprintf(stderr, "%s: %zu more errors\n", source.c_str(), packed.errorsNotKept);
+    }
+    for (const auto& w : packed.warnings) {
+        fprintf(stderr, "%s:%d: %s%s\n", source.c_str(), w.line,
+                strict ? "" : "warning: ", w.rule.c_str());
+    }
+    return packed.errors.empty() && (!strict || packed.warnings.empty());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,14 +97,19 @@ int main(int argc, char** argv) {
     CLI::App app("Packs a song source into the module layout the intro's player reads.",
                  "songpack");
     std::string source, cppPath, binPath;
-    bool sizes = false;
+    bool sizes = false, strict = false;
     app.add_option("SOURCE", source, "the song source (assets/song.txt)")
         ->required()
         ->check(common::notEmpty());
     app.add_option("--cpp", cppPath, "write 'const uint8_t songImage[6425] = {...};'")
         ->check(common::notEmpty());
     app.add_option("--bin", binPath, "write the packed module file")->check(common::notEmpty());
-    app.add_flag("--sizes", sizes, "list each track record's bytes and events on standard output");
+    app.add_flag("--sizes", sizes,
+                 "list the bytes of each track record and pattern, and of the whole, on standard "
+                 "output (also when the song is too large)");
+    app.add_flag("--strict", strict,
+                 "refuse values the player takes outside their documented ranges instead of "
+                 "warning");
     app.footer(
         "Exit status: 0 packed, 1 an output could not be written, 2 bad arguments or a broken "
         "source (each fault as SOURCE:LINE: rule).");
@@ -89,13 +126,10 @@ int main(int argc, char** argv) {
         return common::kExitUsage;
     }
     const songtext::PackResult packed = songtext::packSong(text);
-    for (const auto& e : packed.errors) {
-        fprintf(stderr, "%s:%d: %s\n", source.c_str(), e.line, e.rule.c_str());
+    if (!report(source, packed, strict)) {
+        if (sizes && packed.packedBytes) write("-", sizesTable(packed));
+        return common::kExitUsage;
     }
-    if (packed.errorsNotKept) {
-        fprintf(stderr, "%s: %zu more errors\n", source.c_str(), packed.errorsNotKept);
-    }
-    if (!packed.errors.empty()) return common::kExitUsage;
 
     // Every output, or none: a second that cannot be written leaves the first as it was.
     const std::string cpp = cppPath.empty() ? "" : cppSource(source, packed.image);

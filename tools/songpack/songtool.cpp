@@ -1,18 +1,17 @@
 // songtool: looks at, renders, writes out as text and plays any module file in
 // the packed layout the intro plays.
 //
-//   songtool check FILE
+//   songtool check FILE [--strict]
 //   songtool info FILE
-//   songtool text FILE
+//   songtool text FILE [--raw-instruments]
 //   songtool render FILE [--wav OUT.wav] [--oplog OUT.txt] [--seconds S] [--rate HZ]
 //   songtool play [FILE]
 //
-// Every command first checks the file against the limits the player relies
-// on (the size limit among them: songfile::kLargestModule) and refuses a bad
-// one with a one-line reason. Exit status (common/exit_status.h): 0 done; 1 an
-// output could not be written; 2 bad arguments, or a file that cannot be read
-// or is refused.
-#include <errno.h>
+// FILE is a module or a song source, which is packed first. Every command
+// first checks the module against the limits the player relies on (the size limit among them:
+// songfile::kLargestModule) and refuses a bad one with a one-line reason. Exit status
+// (common/exit_status.h): 0 done; 1 an output could not be written; 2 bad arguments, or a file that
+// cannot be read or is refused.
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -34,12 +33,11 @@
 #include "tools/songpack/module_text.h"
 #include "tools/songpack/oplog.h"
 #include "tools/songpack/play.h"
+#include "tools/songpack/song_input.h"
 
 namespace {
 
 constexpr double kLongestRenderSeconds = 3600;
-constexpr const char* kShippedSong = "the shipped song";
-constexpr int kOutputFailed = common::kExitOutputFailed;
 
 int fail(const std::string& what, int status) {
     fprintf(stderr, "songtool: %s\n", what.c_str());
@@ -53,32 +51,15 @@ bool writeOut(const std::string& path, const std::string& text) {
     return false;
 }
 
-struct Loaded {
-    std::vector<uint8_t> bytes;
-    songfile::Module module;
-};
+using Loaded = songtool::Song;
 
-// Reads and checks `path` ("" = the shipped song); false once it has said why not.
+// Reads, packs if a source, and checks `path` ("" = the shipped song); false
+// once it has said why not.
 bool load(const std::string& path, Loaded& out) {
-    if (path.empty()) {
-        out.bytes.assign(songImage, songImage + sizeof songImage);
-    } else {
-        std::string bytes, error;
-        if (!common::readFile(path, songfile::kLargestModule, bytes, error,
-                              "the most the intro's player holds (its copy of the song on the "
-                              "near heap)")) {
-            fail(error, 0);
-            return false;
-        }
-        out.bytes.assign(bytes.begin(), bytes.end());
-    }
-    songfile::LoadResult loaded = songfile::loadModule(out.bytes);
-    if (!loaded.module) {
-        fail((path.empty() ? kShippedSong : path) + ": refused: " + loaded.error, 0);
-        return false;
-    }
-    out.module = std::move(*loaded.module);
-    return true;
+    std::string error;
+    if (songtool::loadSong(path, out, error)) return true;
+    fputs(error.c_str(), stderr);
+    return false;
 }
 
 struct RenderOptions {
@@ -100,6 +81,7 @@ std::vector<int16_t> resampled(const std::vector<int16_t>& samples, int rate) {
 // Both outputs are opened before the song plays and put in place together:
 // one that cannot be written leaves the other as it was.
 int render(const std::string& path, const Loaded& song, const RenderOptions& r) {
+    constexpr int kOutputFailed = common::kExitOutputFailed;
     std::string error;
     audio::WavWriter wav;
     common::OutputFile oplog;
@@ -125,88 +107,138 @@ int render(const std::string& path, const Loaded& song, const RenderOptions& r) 
     return 0;
 }
 
+// The check's verdict: the warnings, then "playable" unless --strict
+// refuses them.
+int check(const Loaded& song, bool strict) {
+    for (const std::string& w : song.warnings) {
+        const size_t at = w.find(": ", song.name.size()) + 2;
+        fprintf(stderr, "%s%s%s\n", w.substr(0, at).c_str(),
+                strict ? "" : "warning: ", w.substr(at).c_str());
+    }
+    if (strict && !song.warnings.empty()) {
+        return fail(song.name + ": refused: " + std::to_string(song.warnings.size()) +
+                        " values outside their ranges (--strict)",
+                    common::kExitUsage);
+    }
+    const songfile::Module& m = song.module;
+    char line[300];
+    snprintf(line, sizeof line,
+             "%s: playable: %zu bytes (at most %zu), %d order entries, %zu patterns, %d "
+             "track records%s\n",
+             song.name.c_str(), m.size, songfile::kLargestModule, m.songLength, m.patterns.size(),
+             m.trackCount, song.fromSource ? " (the source packed as songpack packs it)" : "");
+    return writeOut("-", line) ? 0 : common::kExitOutputFailed;
+}
+
+int text(const Loaded& song, bool raw) {
+    songtext::TextOptions options;
+    options.rawInstruments = raw;
+    const songtext::TextResult written = songtext::moduleText(song.module, song.bytes, options);
+    if (!written.ok) {
+        return fail(song.name + ": cannot be written as text: " + written.error,
+                    common::kExitUsage);
+    }
+    return writeOut("-", written.text) ? 0 : common::kExitOutputFailed;
+}
+
+struct Options {
+    std::string path;
+    bool strict = false;
+    bool rawInstruments = false;
+    RenderOptions render;
+};
+
+struct Commands {
+    CLI::App* check;
+    CLI::App* info;
+    CLI::App* text;
+    CLI::App* render;
+    CLI::App* play;
+};
+
+void addRender(CLI::App* render, RenderOptions& r) {
+    render
+        ->add_option("--wav", r.wav,
+                     "16-bit mono WAV at the chip's rate (49716 Hz) or resampled to --rate")
+        ->check(common::notEmpty());
+    render
+        ->add_option("--oplog", r.oplog,
+                     "every register write and timer divisor with the player's tick")
+        ->check(common::notEmpty());
+    render->add_option("--seconds", r.seconds, "of virtual time (default 60)")
+        ->check(common::finiteNumber(0, kLongestRenderSeconds, false, " of seconds"));
+    render->add_option("--rate", r.rate, "resample the WAV to HZ")->check(CLI::Range(8000, 192000));
+    render->callback([&r] {
+        common::refuseSharedOutputs({{"--wav", r.wav}, {"--oplog", r.oplog}});
+    });
+}
+
+Commands defineCommands(CLI::App& app, Options& o) {
+    auto fileArgument = [&o](CLI::App* command) {
+        command
+            ->add_option("FILE", o.path,
+                         "a module file or a song source, which it packs first ('-' = standard "
+                         "input)")
+            ->required()
+            ->check(common::notEmpty());
+    };
+    Commands c{};
+    c.check = app.add_subcommand(
+        "check", "say whether the file is playable, and warn of values outside their ranges");
+    fileArgument(c.check);
+    c.check->add_flag("--strict", o.strict, "refuse the values it would warn of");
+    c.info = app.add_subcommand(
+        "info", "print its structure: header, instruments, order list, patterns, tracks");
+    fileArgument(c.info);
+    c.text = app.add_subcommand(
+        "text", "print it in the song notation that songpack packs back to the same bytes");
+    fileArgument(c.text);
+    c.text->add_flag("--raw-instruments", o.rawInstruments,
+                     "instruments as their 11 register bytes instead of named fields");
+    c.render = app.add_subcommand(
+        "render", "play it through the intro's player and our OPL2 emulation on the emulated PC");
+    fileArgument(c.render);
+    addRender(c.render, o.render);
+    c.play = app.add_subcommand(
+        "play",
+        "play it in real time through the sound card, showing order, pattern and row; Space "
+        "pauses, Escape or q quits");
+    c.play->add_option("FILE", o.path, "a module file or a song source (default: the shipped song)")
+        ->check(common::notEmpty());
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // A closed pipe is a failed output (exit 1), not a silent death.
     signal(SIGPIPE, SIG_IGN);
     CLI::App app(
-        "Checks a module file in the intro's packed layout against every limit its player relies "
-        "on, and refuses a bad one with the reason; shows, renders, writes out and plays it.",
+        "Checks a module file in the intro's packed layout (or a song source, packed first) "
+        "against every limit its player relies on, and refuses a bad one with the reason; "
+        "shows, renders, writes out and plays it.",
         "songtool");
     app.require_subcommand(1);
     app.footer(
         "Exit status: 0 done, 1 an output could not be written, 2 bad arguments or a file that "
         "cannot be read or is refused.");
-    std::string path;
-    RenderOptions r;
-    auto fileArgument = [&path](CLI::App* command) {
-        command->add_option("FILE", path, "a module file ('-' = standard input)")
-            ->required()
-            ->check(common::notEmpty());
-    };
-    CLI::App* check = app.add_subcommand("check", "say whether the file is playable");
-    fileArgument(check);
-    CLI::App* info = app.add_subcommand(
-        "info", "print its structure: header, instruments, order list, patterns, tracks");
-    fileArgument(info);
-    CLI::App* text = app.add_subcommand(
-        "text", "print it in the song notation that songpack packs back to the same bytes");
-    fileArgument(text);
-    CLI::App* renderCommand = app.add_subcommand(
-        "render", "play it through the intro's player and our OPL2 emulation on the emulated PC");
-    fileArgument(renderCommand);
-    renderCommand
-        ->add_option("--wav", r.wav,
-                     "16-bit mono WAV at the chip's rate (49716 Hz) or resampled to --rate")
-        ->check(common::notEmpty());
-    renderCommand
-        ->add_option("--oplog", r.oplog,
-                     "every register write and timer divisor with the player's tick")
-        ->check(common::notEmpty());
-    renderCommand->add_option("--seconds", r.seconds, "of virtual time (default 60)")
-        ->check(common::finiteNumber(0, kLongestRenderSeconds, false, " of seconds"));
-    renderCommand->add_option("--rate", r.rate, "resample the WAV to HZ")
-        ->check(CLI::Range(8000, 192000));
-    CLI::App* play = app.add_subcommand(
-        "play",
-        "play it in real time through the sound card, showing order, pattern and row; Space "
-        "pauses, Escape or q quits");
-    play->add_option("FILE", path, "a module file (default: the shipped song)")
-        ->check(common::notEmpty());
-    renderCommand->callback([&r] {
-        common::refuseSharedOutputs({{"--wav", r.wav}, {"--oplog", r.oplog}});
-    });
+    Options o;
+    const Commands c = defineCommands(app, o);
     common::parseCommandLine(app, argc, argv);
-    if (*renderCommand && r.wav.empty() && r.oplog.empty()) {
+    if (*c.render && o.render.wav.empty() && o.render.oplog.empty()) {
         fprintf(stderr, "songtool: render wants --wav OUT.wav or --oplog OUT.txt (or both)\n");
         return common::kExitUsage;
     }
 
     Loaded song;
-    if (!load(path, song)) return common::kExitUsage;
-    const std::string name = path.empty() ? kShippedSong : path;
-    const songfile::Module& m = song.module;
-    if (*check) {
-        char line[200];
-        snprintf(line, sizeof line,
-                 "%s: playable: %zu bytes (at most %zu), %d order entries, %zu patterns, %d "
-                 "track records\n",
-                 name.c_str(), m.size, songfile::kLargestModule, m.songLength, m.patterns.size(),
-                 m.trackCount);
-        return writeOut("-", line) ? 0 : common::kExitOutputFailed;
-    }
-    if (*info) {
+    if (!load(o.path, song)) return common::kExitUsage;
+    if (*c.check) return check(song, o.strict);
+    if (*c.info) {
         std::ostringstream out;
-        songfile::printModule(m, out);
+        songfile::printModule(song.module, out);
         return writeOut("-", out.str()) ? 0 : common::kExitOutputFailed;
     }
-    if (*text) {
-        const songtext::TextResult written = songtext::moduleText(m, song.bytes);
-        if (!written.ok)
-            return fail(name + ": cannot be written as text: " + written.error, common::kExitUsage);
-        return writeOut("-", written.text) ? 0 : common::kExitOutputFailed;
-    }
-    if (*renderCommand) return render(name, song, r);
-    return songplay::playLive(name, song.bytes, m);
+    if (*c.text) return text(song, o.rawInstruments);
+    if (*c.render) return render(song.name, song, o.render);
+    return songplay::playLive(song.name, song.bytes, song.module);
 }

@@ -3,13 +3,17 @@
 
 namespace opl2 {
 
-Chip::Chip() : impl_(std::make_unique<Impl>()) {}
+Chip::Chip(Rendering rendering) : impl_(std::make_unique<Impl>()) {
+    impl_->plain = rendering == Rendering::plain;
+}
 Chip::~Chip() = default;
 Chip::Chip(Chip&&) noexcept = default;
 Chip& Chip::operator=(Chip&&) noexcept = default;
 
 void Chip::reset() {
+    const bool plain = impl_->plain;
     *impl_ = Impl();
+    impl_->plain = plain;
 }
 
 void Chip::write(uint8_t reg, uint8_t value) {
@@ -21,7 +25,11 @@ uint8_t Chip::status() const {
 }
 
 void Chip::render(int16_t* out, size_t samples) {
-    impl_->render(out, samples);
+    if (impl_->plain) {
+        impl_->renderPlain(out, samples);
+    } else {
+        impl_->render(out, samples);
+    }
 }
 
 void Chip::advanceTimers(size_t samples) {

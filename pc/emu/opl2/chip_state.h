@@ -55,6 +55,7 @@ struct Chip::Impl {
     bool tremoloDeep = false;
     bool vibratoDeep = false;
     bool rhythm = false;
+    bool plain = false;  // Rendering::plain (plain_render.cpp)
     Lfo lfo;
     // The slots that see the global moves a sample late (see kAlwaysLateSlots).
     uint32_t lateSlots = kAlwaysLateSlots | 0b111u << 12;
@@ -208,6 +209,12 @@ struct Chip::Impl {
     void takeLateLfo(uint32_t slots);
     void keyCsm(bool keyed);
     void render(int16_t* out, size_t samples);
+    void renderPlain(int16_t* out, size_t samples);
+    int16_t plainSample();
+    int plainWave(int slot, unsigned wavePhase) const;
+    int plainDrums() const;
+    void plainEnvelopes();
+    void plainMoveOn();
     template <bool kRhythm, bool kAdditive>
     void renderBlock(int16_t* out, uint32_t samples);
 

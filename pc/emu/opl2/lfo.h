@@ -26,7 +26,6 @@ struct Lfo {
         const int level = int(step <= kTremoloPeak ? step : kTremoloSteps - step);
         return level >> (deep ? kTremoloDeepShift : kTremoloShallowShift);
     }
-    int tremoloUnits(bool deep) const { return tremoloUnitsAt(tremoloStep, deep); }
 
     unsigned vibratoPhase() const { return vibratoSamples >> kVibratoPhaseShift; }
 
@@ -36,9 +35,6 @@ struct Lfo {
         const int largest = int(fNumber >> (deep ? 7 : 8));
         const int magnitude = (phase & 3) == 0 ? 0 : (phase & 1) ? largest >> 1 : largest;
         return phase & 4 ? -magnitude : magnitude;
-    }
-    int vibratoOffset(unsigned fNumber, bool deep) const {
-        return vibratoOffsetAt(vibratoPhase(), fNumber, deep);
     }
 
     // The samples until the tremolo next steps (and the vibrato may).

@@ -120,21 +120,34 @@ inline void advancePhase(Operator& op) {
     op.phase += op.phaseStep;
 }
 
-// The slot's attenuation for the sample loop: envelope, total and key-scale
-// level and tremolo added in 0.1875 dB units, held at the 9-bit maximum.
-// `outputTable` is tables().output.
-inline void refreshAttenuation(Operator& op, int tremoloUnits, const int16_t* outputTable) {
+// The slot's attenuation: envelope, total and key-scale level and tremolo
+// added in 0.1875 dB units, held at the 9-bit maximum.
+inline int attenuationOf(const Operator& op, int tremoloUnits) {
     const int sum = op.envelope + op.levelOffset + (op.tremolo ? tremoloUnits : 0);
-    const int attenuation = sum < kEnvelopeSilent ? sum : kEnvelopeSilent;
-    op.output = outputTable + (attenuation << kAttenuationToLogShift);
-    op.heard = op.envelopePhase == EnvelopePhase::attack || op.envelope < kSilentFrom;
+    return sum < kEnvelopeSilent ? sum : kEnvelopeSilent;
 }
 
-// The slot's phase increment, with the vibrato's F-number change.
-inline void refreshPhaseStep(Operator& op, int vibratoOffset) {
+// Whether the slot is heard in the output sum: not when silent outside the
+// attack.
+inline bool isHeard(const Operator& op) {
+    return op.envelopePhase == EnvelopePhase::attack || op.envelope < kSilentFrom;
+}
+
+// The slot's phase increment, aligned, with the vibrato's F-number change.
+inline uint32_t phaseStepOf(const Operator& op, int vibratoOffset) {
     const int fNumber = op.note.fNumber + (op.vibrato ? vibratoOffset : 0);
-    op.phaseStep = phaseStepFor(unsigned(fNumber), op.note.block, op.multipleTimesTwo)
-                   << kPhaseAlignShift;
+    return phaseStepFor(unsigned(fNumber), op.note.block, op.multipleTimesTwo) << kPhaseAlignShift;
+}
+
+// What the sample loop keeps of the slot's attenuation. `outputTable` is
+// tables().output.
+inline void refreshAttenuation(Operator& op, int tremoloUnits, const int16_t* outputTable) {
+    op.output = outputTable + (attenuationOf(op, tremoloUnits) << kAttenuationToLogShift);
+    op.heard = isHeard(op);
+}
+
+inline void refreshPhaseStep(Operator& op, int vibratoOffset) {
+    op.phaseStep = phaseStepOf(op, vibratoOffset);
 }
 
 // Recomputes the channel's feedback factor.

@@ -17,22 +17,30 @@ class Chip {
     // The chip's output rate: 3.579545 MHz master clock, 72 clocks a sample.
     static constexpr double kSampleRateHz = 3579545.0 / 72;
 
+    // How the chip computes its samples; both give the same ones. `blocks`
+    // is the fast renderer the programs use. `plain` computes one sample at a
+    // time, every slot's output, envelope and LFO looked at in every sample,
+    // by the plainest code over the same state: the block renderer's check.
+    enum class Rendering { blocks, plain };
+
     // A chip just after its reset pin: every register 0, every operator
     // silent, the timers stopped, the status 06h.
-    Chip();
+    explicit Chip(Rendering rendering = Rendering::blocks);
     ~Chip();
     // Movable (a moved-from chip may only be destroyed or assigned to).
     Chip(Chip&&) noexcept;
     Chip& operator=(Chip&&) noexcept;
 
-    // Back to the power-on state described at the constructor.
+    // Back to the power-on state described at the constructor (the rendering
+    // stays).
     void reset();
 
     // Writes `value` to chip register `reg` (00h..FFh; see hasRegister for the
     // ones the chip has). As on the die, most writes are used from the next
-    // rendered sample; the operator registers, C0h-C8h, BDh's bass and snare
-    // drum keys, and a note's reaching channels 0-2's modulators a sample
-    // later.
+    // rendered sample; the operator registers, C0h-C8h's feedback (not its
+    // connection bit), BDh's bass and snare drum keys, and a note's reaching
+    // channels 0-2's modulators a sample later. Starting timer 1 with CSM set
+    // keys every slot on in the next sample.
     void write(uint8_t reg, uint8_t value);
 
     // The status byte as the chip drives it on a read of its address port:

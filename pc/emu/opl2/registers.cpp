@@ -167,6 +167,12 @@ void Chip::Impl::write(uint8_t reg, uint8_t value) {
     if (isOperatorRegister(reg) || (reg & 0xF0) == 0xC0) {
         lateWrites.push_back({LateWrite::Kind::reg, reg, value, {}});
         settling = true;
+        // C0h-C8h's connection bit is taken at once, the feedback late.
+        const int channel = (reg & 0xF0) == 0xC0 ? channelOfRow(reg) : -1;
+        if (channel >= 0) {
+            channels[channel].additive = bits(value, 0, 1);
+            refreshLateSlots();
+        }
         return;
     }
     if (reg == 0xBD) {
@@ -193,9 +199,12 @@ void Chip::Impl::writeNow(uint8_t reg, uint8_t value) {
                 case 0x03:
                     timers.timer2.preset = value;
                     break;
-                case 0x04:
+                case 0x04: {
+                    const bool wasRunning = timers.timer1.running;
                     timers.control(value);
+                    if (csm && !wasRunning && timers.timer1.running) keyCsm(true);
                     break;
+                }
                 case 0x08:
                     csm = bits(value, 7, 1);
                     noteSelect = bits(value, 6, 1);
@@ -213,9 +222,7 @@ void Chip::Impl::writeNow(uint8_t reg, uint8_t value) {
             const int index = channelOfRow(reg);
             if (index < 0) break;
             channels[index].feedback = static_cast<uint8_t>(bits(value, 1, 3));
-            channels[index].additive = bits(value, 0, 1);
             refreshFeedbackFactor(channels[index]);
-            refreshLateSlots();
             break;
         }
         default:

@@ -34,11 +34,6 @@ constexpr int carrierSlot(int channel) {
     return modulatorSlot(channel) + 3;
 }
 
-// The channel that a slot belongs to.
-constexpr int channelOfSlot(int slot) {
-    return slot % 3 + slot / 6 * 3;
-}
-
 // Rhythm-mode slots.
 constexpr int kBassDrumModulatorSlot = 12;
 constexpr int kHiHatSlot = 13;

@@ -212,8 +212,9 @@ void Chip::Impl::render(int16_t* out, size_t samples) {
         if (csmKeyed || settling) {
             block = 1;
         } else if (csm) {
+            // CSM keys in the sample in which timer 1 overflows.
             const uint32_t toOverflow = timers.samplesToTimer1Overflow();
-            if (toOverflow != 0 && toOverflow < block) block = toOverflow;
+            if (toOverflow > 1 && toOverflow - 1 < block) block = toOverflow - 1;
         }
         // Most blocks have no additive melodic channel: their sample loop
         // leaves out the test.
@@ -256,7 +257,8 @@ void Chip::Impl::render(int16_t* out, size_t samples) {
         }
         if (settling) settle();
         if (csmKeyed) keyCsm(false);
-        if (timers.advance(block) && csm) keyCsm(true);
+        timers.advance(block);
+        if (csm && timers.samplesToTimer1Overflow() == 1) keyCsm(true);
     }
 }
 
@@ -269,8 +271,9 @@ void Chip::Impl::takeLateLfo(uint32_t slots) {
     refreshLfoSlots(lateSlots & slots, lateTremoloStepped, lateVibratoStepped);
 }
 
-// Register 08h's CSM bit: a timer-1 overflow keys every slot on for one sample
-// (those keyed by their channel or a drum stay keyed).
+// Register 08h's CSM bit: starting timer 1 and each of its overflows key every
+// slot on for one sample, the start's sample or the overflow's (those keyed
+// by their channel or a drum stay keyed).
 void Chip::Impl::keyCsm(bool keyed) {
     csmKeyed = keyed;
     for (int slot = 0; slot < kOperators; ++slot) {

@@ -1,0 +1,188 @@
+// The artwork library: the shipped pictures and a table of names drawn byte
+// for byte as committed, every glyph its own shape in every cut, the words of
+// its refusals, and the colour schemes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "artwork.h"
+#include "tagline_letters.h"
+
+namespace {
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ArtworkPictures, TheShippedLogoAndFontAreTheShippedFilesByteForByte) {
+    EXPECT_EQ(artwork::encodeIndexedPng(artwork::drawLogo("BROVEN", "CRACKTRO")),
+              fileBytes(ASSETS_DIR "/logo.png"));
+    EXPECT_EQ(artwork::encodeIndexedPng(artwork::drawFont()), fileBytes(ASSETS_DIR "/font.png"));
+}
+
+// Together these draw every character of both alphabets, in the full size and
+// in narrower cuts down to the narrowest.
+struct DrawnName {
+    const char* name;
+    const char* tagline;
+    const char* fixture;
+};
+constexpr DrawnName kDrawnNames[] = {
+    {"NIGHTFALL", "PRESENTS", "nightfall-logo.png"},
+    {"ABCDEFGHIJKLM", "NOPQRSTUVWXYZ", "logo-a-to-m.png"},
+    {"NOPQRSTUVWXYZ", "0123456789 -.!", "logo-n-to-z.png"},
+    {"0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "logo-digits.png"},
+    {"X-RAY.42!", "", "logo-marks-no-tagline.png"},
+    {"I", "A", "logo-one-letter.png"},
+    {"WWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWWWWWWW", "logo-widest.png"},
+    {" MMM ", "SINCE 1991", "logo-spaces.png"},
+};
+
+TEST(ArtworkPictures, EachNameDrawsItsCommittedLogoByteForByte) {
+    for (const DrawnName& d : kDrawnNames) {
+        SCOPED_TRACE(d.name);
+        const artwork::IndexedPicture logo = artwork::drawLogo(d.name, d.tagline);
+        EXPECT_EQ(artwork::encodeIndexedPng(logo),
+                  fileBytes(std::string(FIXTURES_DIR "/") + d.fixture));
+        // The letters stay clear of the screen's edges.
+        std::set<int> columns;
+        for (int y = 0; y < 81; ++y) {
+            for (int x = 0; x < logo.width; ++x) {
+                if (logo.at(x, y) == artwork::kLogoOutline) columns.insert(x);
+            }
+        }
+        ASSERT_FALSE(columns.empty());
+        EXPECT_GE(*columns.begin(), 2);
+        EXPECT_LE(*columns.rbegin(), 317);
+    }
+}
+
+TEST(ArtworkAlphabet, EveryGlyphIsItsOwnShapeInsideItsColumnsInEveryCut) {
+    for (int unit : {artwork::kRegularCut.unit, 31, artwork::kNarrowestUnit}) {
+        const artwork::Cut cut = artwork::cutFor(unit);
+        std::map<artwork::Shape, char> seen;
+        for (char c : artwork::chromeCharacters()) {
+            SCOPED_TRACE(std::string("unit ") + std::to_string(unit) + ", '" + c + "'");
+            const artwork::Shape shape = artwork::chromeGlyph(c, cut);
+            EXPECT_EQ(shape.empty(), c == ' ');
+            if (shape.empty()) continue;
+            const int width = artwork::chromeWidth(c, cut);
+            int right = 0;
+            for (const artwork::Point& p : shape) {
+                // R's leg and Q's tail kick two rows past the baseline.
+                EXPECT_TRUE(p.x >= 0 && p.x < width && p.y >= 0 && p.y < artwork::kFaceHeight + 2);
+                right = std::max(right, p.x);
+            }
+            EXPECT_EQ(right, width - 1) << "width unused";
+            const auto [at, added] = seen.emplace(shape, c);
+            EXPECT_TRUE(added) << "same as '" << at->second << "'";
+        }
+    }
+}
+
+TEST(ArtworkAlphabet, TheTaglineHasTheLogosCharacters) {
+    for (char c : artwork::chromeCharacters()) EXPECT_NE(artwork::taglineGlyph(c), nullptr) << c;
+    for (char c : {'a', '?', '\'', ',', '\0'}) {
+        EXPECT_FALSE(artwork::hasChromeGlyph(c)) << c;
+        EXPECT_EQ(artwork::taglineGlyph(c), nullptr) << c;
+    }
+}
+
+struct Refused {
+    bool name;  // else the tagline
+    std::string text;
+    const char* words;
+};
+
+TEST(ArtworkRefusals, SayWhatIsWrongAndHowMuchFits) {
+    const Refused cases[] = {
+        {true, "", "'' has no character to draw"},
+        {true, "   ", "'   ' has no character to draw"},
+        {true, "Nightfall", "'Nightfall': character 2, 'i', is not in the alphabet (A-Z, 0-9"},
+        {true, "NIGHT?FALL", "character 6, '?', is not in the alphabet"},
+        {true, "NACHTF\xc3\x84LLE", "character 7, '\xc3\x84', is not in the alphabet"},
+        {true, "NIGHT\xff", "character 6, '\\xff', is not in the alphabet"},
+        {true, "NIGHT\tFALL", "'NIGHT\\tFALL': character 6, '\\t', is not"},
+        {true, "IT'S", "'IT\\'S': character 3, '\\'', is not"},
+        {true, std::string("A\0B", 3), "'A\\x00B': character 2, '\\x00'"},
+        {true, "NIGHTFALL BROTHERHOOD",
+         "'NIGHTFALL BROTHERHOOD' is too long: 409 columns in the narrowest letters, the band "
+         "has 308; its first 16 characters fit"},
+        {false, "presents", "'presents': character 1, 'p'"},
+        {false, " ", "' ' has no character to draw"},
+        {false, std::string(40, 'Y'), "is too long: 435 columns, the band has 308; its first 28"},
+    };
+    for (const Refused& r : cases) {
+        SCOPED_TRACE(r.text);
+        const std::string fault =
+            r.name ? artwork::nameFault(r.text) : artwork::taglineFault(r.text);
+        EXPECT_NE(fault.find(r.words), std::string::npos) << fault;
+        try {
+            artwork::drawLogo(r.name ? r.text : "BROVEN", r.name ? "CRACKTRO" : r.text);
+            ADD_FAILURE() << "drawn";
+        } catch (const artwork::Refusal& refusal) {
+            EXPECT_EQ(refusal.subject(), r.name ? "name" : "tagline");
+            EXPECT_EQ(refusal.detail(), fault);
+        }
+    }
+    EXPECT_EQ(artwork::taglineFault(""), "");  // no tagline
+}
+
+TEST(ArtworkRefusals, TheCharactersThatFitAreExactlyThoseThatFit) {
+    for (bool name : {true, false}) {
+        const std::string text = name ? "NIGHTFALL BROTHERHOOD" : std::string(40, 'Y');
+        const auto fault = [name](const std::string& t) {
+            return name ? artwork::nameFault(t) : artwork::taglineFault(t);
+        };
+        const std::string words = fault(text);
+        const size_t fit = std::stoul(words.substr(words.find("its first ") + 10));
+        EXPECT_EQ(fault(text.substr(0, fit)), "");
+        EXPECT_NE(fault(text.substr(0, fit + 1)), "");
+    }
+}
+
+TEST(ArtworkSchemes, EachKeepsTheFixedRolesAndChangesOnlyItsOwnColours) {
+    const artwork::Palette classic = artwork::buildPalette(artwork::defaultScheme());
+    std::set<std::string_view> names;
+    for (const artwork::ColourScheme& s : artwork::schemes()) {
+        SCOPED_TRACE(s.name);
+        EXPECT_TRUE(names.insert(s.name).second);
+        EXPECT_EQ(artwork::findScheme(s.name), &s);
+        const artwork::Palette p = artwork::buildPalette(s);
+        EXPECT_EQ(p[artwork::kBarDarkCopy], p[artwork::kBarDark]);
+        for (int i = 0; i < artwork::kPaletteEntries; ++i) {
+            const bool own = (i >= 16 && i < 112) || (i >= 128 && i < 152) ||
+                             (i >= 241 && i <= 249) || i == artwork::kBarDarkCopy ||
+                             i == artwork::kBarLight;
+            if (!own) {
+                EXPECT_EQ(p[i], classic[i]) << "entry " << i;
+            }
+        }
+        if (&s != &artwork::defaultScheme()) {
+            EXPECT_NE(p, classic);
+        }
+    }
+    EXPECT_EQ(artwork::schemes().front().name, "classic");
+    EXPECT_EQ(artwork::findScheme("Classic"), nullptr);
+    EXPECT_EQ(artwork::findScheme(""), nullptr);
+}
+
+TEST(ArtworkSchemes, APictureCarriesItsSchemesWholePalette) {
+    for (const artwork::ColourScheme& s : artwork::schemes()) {
+        SCOPED_TRACE(s.name);
+        const std::vector<artwork::Rgb8> colours =
+            artwork::pictureColours(artwork::buildPalette(s));
+        const artwork::IndexedPicture logo = artwork::drawLogo("BROVEN", "CRACKTRO", s);
+        EXPECT_EQ(logo.palette, colours);
+        EXPECT_EQ(artwork::drawFont(s).palette, colours);
+        // The pixels are the same in every scheme: only the colours change.
+        EXPECT_EQ(logo.pixels, artwork::drawLogo("BROVEN", "CRACKTRO").pixels);
+    }
+}
+
+}  // namespace
