@@ -9,8 +9,14 @@
 namespace common {
 
 void parseCommandLine(CLI::App& app, int argc, char** argv) {
+    // INTRO_VERSION is the project's version, given by the build.
+    app.set_version_flag("--version", app.get_name() + " " + INTRO_VERSION,
+                         "print the program's name and version and exit");
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForVersion& e) {
+        printf("%s\n", e.what());
+        exit(0);
     } catch (const CLI::CallForHelp&) {
         fputs(app.help().c_str(), stdout);
         exit(0);

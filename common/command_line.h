@@ -14,7 +14,8 @@
 namespace common {
 
 // Parses the command line into `app`'s options. --help prints the help and
-// exits 0; anything wrong prints "PROGRAM: what is wrong" and a pointer to
+// --version the program's name and the project's version, and both exit 0; anything wrong prints
+// "PROGRAM: what is wrong" and a pointer to
 // --help on standard error and exits kExitUsage.
 void parseCommandLine(CLI::App& app, int argc, char** argv);
 

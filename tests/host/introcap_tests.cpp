@@ -362,7 +362,14 @@ TEST(Introcap, TheVideoEndsOnTheDosScreenHeldAsLongAsAsked) {
         // Held, the text screen; not held, the black picture before the mode set.
         const std::vector<bool> wanted = hold > 0 ? screen : std::vector<bool>(80 * 25, false);
         ASSERT_EQ(last.size(), wanted.size());
+        // The cursor blinks (8 retraces lit, 8 dark): the one cell after the
+        // prompt may be caught in either phase.
+        size_t promptEnd = 0;
+        for (size_t cell = 0; cell < screen.size(); ++cell) {
+            if (screen[cell]) promptEnd = cell + 1;
+        }
         for (size_t cell = 0; cell < wanted.size(); ++cell) {
+            if (hold > 0 && cell == promptEnd) continue;
             EXPECT_EQ(last[cell], wanted[cell]) << "column " << cell % 80 << ", row " << cell / 80;
         }
     }
