@@ -7,7 +7,7 @@
 #include "common/exit_status.h"
 #include "common/input_file.h"
 #include "host/capture/frame_list.h"
-#include "pc/emu/opl2/opl2.h"
+#include "host/time_of_day.h"
 
 namespace host {
 
@@ -29,7 +29,7 @@ std::string exitStatuses() {
 // in a WAV file is refused before it starts, not hours into it.
 void refuseWavPastItsSize(const CaptureOptions& o) {
     if (o.wavPath.empty()) return;
-    const double rate = o.wavRate ? o.wavRate : opl2::Chip::kSampleRateHz;
+    const double rate = o.wavRate ? o.wavRate : emu::kOplSampleRateHz;
     const double most = double(audio::kWavMostSamples) / rate;
     if (o.maxSeconds <= most) return;
     for (const KeyEvent& e : o.keys.events) {
@@ -59,7 +59,7 @@ CaptureOptions parseCaptureOptions(int argc, char** argv) {
 
     app.add_option("--seed", o.machine.timeOfDay,
                    "BIOS time of day at power-on, which seeds the intro's random choices")
-        ->check(CLI::Range(0u, 0x1800AFu))
+        ->check(CLI::Range(0u, kLastTimeOfDay))
         ->default_str("0");
     // Each --keys and --key as it comes, so that line numbers and the order of
     // events at the same moment follow the command line.

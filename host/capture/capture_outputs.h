@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/card_output.h"
 #include "audio/dro_stream.h"
 #include "audio/resampler.h"
 #include "audio/wav_writer.h"
@@ -85,7 +84,6 @@ class CaptureOutputs {
     std::unique_ptr<VideoRecorder> video_;
     audio::WavWriter wav_;
     std::unique_ptr<audio::Resampler> resampler_;
-    std::unique_ptr<audio::CardOutput> card_;
     std::vector<int16_t> samples_, resampled_;
     std::vector<uint8_t> rgb_;
     bool holding_ = false;  // past the intro's end: the sound goes to the video alone

@@ -1,10 +1,11 @@
 // The keyboard handler: Escape's make code sets escapePressed and nothing but
 // the main path clears it, and no key reaches the system while the intro runs.
+#include "intro/keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "intro/main.h"
 #include "pc/pc.h"
 #include "tests/support/intro_harness.h"
 

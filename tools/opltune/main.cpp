@@ -20,17 +20,16 @@
 #include "common/command_line.h"
 #include "common/exit_status.h"
 #include "common/output_file.h"
+#include "pc/emu/clock.h"
 #include "pc/emu/opl2/opl2.h"
 #include "tools/opltune/tune.h"
 
 namespace {
 
-constexpr uint32_t kChipRateNominalHz = 49716;
-
 struct Options {
     std::string wavPath = "tune.wav";
     std::string droPath;
-    uint32_t rateHz = kChipRateNominalHz;
+    uint32_t rateHz = emu::kOplNominalRateHz;
 };
 
 // Renders the tune at the chip's rate, making each write at its time.
@@ -91,7 +90,7 @@ int main(int argc, char** argv) {
     const std::vector<opltune::TimedWrite> tune = opltune::buildTune();
     const uint32_t lengthMs = opltune::tuneLengthMs();
     std::vector<int16_t> samples = renderTune(tune, lengthMs);
-    if (options.rateHz != kChipRateNominalHz) samples = resampled(samples, options.rateHz);
+    if (options.rateHz != emu::kOplNominalRateHz) samples = resampled(samples, options.rateHz);
     // Both outputs are written before either is put in place, and together.
     std::string error;
     audio::WavWriter wav;

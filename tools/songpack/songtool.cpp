@@ -5,6 +5,7 @@
 //   songtool info FILE
 //   songtool text FILE [--raw-instruments]
 //   songtool render FILE [--wav OUT.wav] [--oplog OUT.txt] [--seconds S] [--rate HZ]
+//                        [--raw-chip-output]
 //   songtool play [FILE]
 //
 // FILE is a module or a song source, which is packed first. Every command
@@ -28,6 +29,7 @@
 #include "common/exit_status.h"
 #include "common/input_file.h"
 #include "common/output_file.h"
+#include "pc/emu/clock.h"
 #include "tools/songpack/live_play.h"
 #include "tools/songpack/module.h"
 #include "tools/songpack/module_text.h"
@@ -67,10 +69,11 @@ struct RenderOptions {
     std::string oplog;
     double seconds = 60;
     int rate = 0;
+    bool rawChipOutput = false;
 };
 
 std::vector<int16_t> resampled(const std::vector<int16_t>& samples, int rate) {
-    audio::Resampler resampler(songplay::chipRateHz(), rate, audio::ResamplerQuality::best);
+    audio::Resampler resampler(emu::kOplSampleRateHz, rate, audio::ResamplerQuality::best);
     resampler.push(samples.data(), samples.size());
     resampler.finish();
     std::vector<int16_t> out(resampler.available());
@@ -85,14 +88,14 @@ int render(const std::string& path, const Loaded& song, const RenderOptions& r) 
     std::string error;
     audio::WavWriter wav;
     common::OutputFile oplog;
-    const uint32_t wavRate =
-        r.rate ? uint32_t(r.rate) : static_cast<uint32_t>(songplay::chipRateHz() + 0.5);
+    const uint32_t wavRate = r.rate ? uint32_t(r.rate) : emu::kOplNominalRateHz;
     if (!r.wav.empty() && !wav.open(r.wav, wavRate)) return fail(wav.error(), kOutputFailed);
     if (!r.oplog.empty() && !oplog.open(r.oplog, error)) return fail(error, kOutputFailed);
     songplay::PlayOptions options;
     options.seconds = r.seconds;
     options.keepSamples = !r.wav.empty();
     options.logWrites = !r.oplog.empty();
+    options.rawChipOutput = r.rawChipOutput;
     const songplay::PlayResult played = songplay::playModule(song.bytes, options);
     if (!played.ok) return fail(path + ": cannot play: " + played.error, common::kExitUsage);
     if (oplog.isOpen()) oplog.write(songplay::oplogText(path, played));
@@ -168,6 +171,8 @@ void addRender(CLI::App* render, RenderOptions& r) {
     render->add_option("--seconds", r.seconds, "of virtual time (default 60)")
         ->check(common::finiteNumber(0, kLongestRenderSeconds, false, " of seconds"));
     render->add_option("--rate", r.rate, "resample the WAV to HZ")->check(CLI::Range(8000, 192000));
+    render->add_flag("--raw-chip-output", r.rawChipOutput,
+                     "the chip's own samples in the WAV, without the card's output stage");
     render->callback([&r] {
         common::refuseSharedOutputs({{"--wav", r.wav}, {"--oplog", r.oplog}});
     });
