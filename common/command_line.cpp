@@ -76,6 +76,19 @@ CLI::Validator finiteNumber(double low, double high, bool aboveLow, const std::s
         (aboveLow ? "(" : "[") + shortNumber(low) + " - " + shortNumber(high) + "]");
 }
 
+std::string exitStatusHelp(std::initializer_list<int> statuses) {
+    std::string text = "Exit status:";
+    const char* separator = " ";
+    for (const int status : statuses) {
+        for (const ExitStatus& e : kExitStatuses) {
+            if (e.status != status) continue;
+            text += separator + std::to_string(status) + " " + e.meaning;
+            separator = "; ";
+        }
+    }
+    return text + ".";
+}
+
 void refuseSharedOutputs(const std::vector<NamedOutput>& outputs) {
     const std::string shared = sharedOutput(outputs);
     if (!shared.empty()) throw CLI::ValidationError(shared + "; give each its own file");

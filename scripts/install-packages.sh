@@ -5,7 +5,7 @@
 #   install-packages.sh test    all of these, and what every test needs
 set -euo pipefail
 
-build=(cmake make g++ pkg-config libsdl2-dev libpng-dev libsamplerate0-dev libcli11-dev liblz4-dev
+build=(cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev libsamplerate0-dev libcli11-dev liblz4-dev
        libgtest-dev libgmock-dev googletest libbenchmark-dev ffmpeg
        console-data help2man)
 web=("${build[@]}" emscripten nodejs node-acorn python3)

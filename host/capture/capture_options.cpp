@@ -18,11 +18,8 @@ constexpr size_t kMostScriptBytes = size_t(4) << 20;
 
 std::string exitStatuses() {
     using namespace common;
-    return "Exit status: the intro's exit code when it ended; " + std::to_string(kExitDidNotEnd) +
-           " when it did not end within\nthe time limit; " + std::to_string(kExitMachineFault) +
-           " when the machine met a fault; " + std::to_string(kExitUsage) +
-           " for bad options or scripts;\n" + std::to_string(kExitOutputFailed) +
-           " when an output could not be written.";
+    return exitStatusHelp({kExitDone, kExitIntroFailed, kExitUsage, kExitDidNotEnd,
+                           kExitMachineFault, kExitOutputFailed});
 }
 
 // A run that nothing ends before the time limit and whose sound cannot fit

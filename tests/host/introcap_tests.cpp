@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "audio/dro.h"
+#include "common/exit_status.h"
 #include "pc/emu/card_output.h"
 #include "pc/emu/opl2/opl2.h"
 #include "tests/support/outside.h"
@@ -506,7 +507,7 @@ TEST(Introcap, AReplacedFileKeepsItsModeOwnerAndLinks) {
     }
     const test::Ran refused = test::run(asUser + INTROCAP + " --max-seconds 1 --stdout " + dir +
                                         "/out2.txt --summary " + readOnly);
-    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_EQ(refused.status, common::kExitOutputFailed) << refused.output;
     EXPECT_NE(refused.output.find("--summary: cannot write " + readOnly + ": Permission denied"),
               std::string::npos)
         << refused.output;
@@ -546,7 +547,7 @@ TEST(Introcap, WhatAnotherUserPlantedInASharedFolderIsNotFollowed) {
     }
     for (const std::string& path : {summary, theirs}) {
         const Outcome refused = introcap(run + "--summary " + path);
-        EXPECT_EQ(refused.status, 1) << path;
+        EXPECT_EQ(refused.status, common::kExitOutputFailed) << path;
         EXPECT_NE(refused.out.find("--summary: cannot write " + path + ": Permission denied"),
                   std::string::npos)
             << refused.out;
@@ -589,7 +590,7 @@ TEST(Introcap, AnOutputThatCannotBeWrittenIsNamedWithItsReason) {
     }
     for (const Case& c : cases) {
         const Outcome run = introcap("--max-seconds 1 --stdout " + dir + "/out.txt " + c.arguments);
-        EXPECT_EQ(run.status, 1) << c.arguments;
+        EXPECT_EQ(run.status, common::kExitOutputFailed) << c.arguments;
         EXPECT_NE(run.out.find("introcap: " + c.message), std::string::npos) << c.arguments << "\n"
                                                                              << run.out;
     }
@@ -626,7 +627,7 @@ TEST(Introcap, ARunThatFailsHalfWayReplacesNoEarlierOutput) {
     };
     for (const auto& c : cases) {
         const Outcome run = introcap("--seed 5 " + c.arguments + outputs);
-        EXPECT_EQ(run.status, 1) << c.arguments << "\n" << run.out;
+        EXPECT_EQ(run.status, common::kExitOutputFailed) << c.arguments << "\n" << run.out;
         const std::string reason = c.failure + ": No space left on device";
         EXPECT_NE(run.out.find("introcap: " + reason + "\n"), std::string::npos) << run.out;
         const std::string summary = readFile(dir + "/s.txt");
@@ -694,7 +695,7 @@ TEST(Introcap, AClosedPipeIsAFailedOutput) {
     test::run("(" + std::string(INTROCAP) + " --max-seconds 60 --stdout " + dir +
               "/out.txt --wav " + dir + "/w.wav --oplog - 2>" + dir + "/err; echo $? >" + dir +
               "/status) | true");
-    EXPECT_EQ(readFile(dir + "/status"), "1\n");
+    EXPECT_EQ(readFile(dir + "/status"), std::to_string(common::kExitOutputFailed) + "\n");
     EXPECT_NE(readFile(dir + "/err").find("introcap: --oplog: cannot write -: Broken pipe"),
               std::string::npos)
         << readFile(dir + "/err");

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "assets/data.h"
+#include "common/exit_status.h"
 #include "tests/song/module_builder.h"
 #include "tools/songpack/play.h"
 
@@ -107,9 +108,9 @@ TEST_F(Programs, SongpackWritesEveryOutputOrNone) {
         {"--bin - --sizes", 2, "--bin and --sizes both write standard output"},
         {"--cpp " + at("old.cpp") + " --bin " + at("old.cpp"), 2,
          "--cpp and --bin both write " + at("old.cpp")},
-        {"--cpp " + at("old.cpp") + " --bin " + at("none/x.bin"), 1,
+        {"--cpp " + at("old.cpp") + " --bin " + at("none/x.bin"), common::kExitOutputFailed,
          "cannot write " + at("none/x.bin") + ": No such file or directory"},
-        {"--cpp " + at("old.cpp") + " --bin " + dir_.string(), 1,
+        {"--cpp " + at("old.cpp") + " --bin " + dir_.string(), common::kExitOutputFailed,
          "cannot write " + dir_.string() + ": Is a directory"},
     };
     for (const Case& c : cases) {
@@ -218,8 +219,8 @@ const Command kCommands[] = {
      "--seconds: wants a number of seconds from 0, at most 3600, not nan"},
     {"RenderInfiniteSeconds", "render {small} --oplog {dir}/x.txt --seconds inf", 2,
      "--seconds: wants a number of seconds from 0, at most 3600, not inf"},
-    {"RenderToAFolder", "render {small} --wav {dir}", 1, "cannot write {dir}: Is a directory"},
-    {"RenderLogToAFolder", "render {small} --oplog {dir}", 1, "cannot write {dir}: Is a directory"},
+    {"RenderToAFolder", "render {small} --wav {dir}", 6, "cannot write {dir}: Is a directory"},
+    {"RenderLogToAFolder", "render {small} --oplog {dir}", 6, "cannot write {dir}: Is a directory"},
     {"RenderBothToStandardOutput", "render {small} --wav - --oplog -", 2,
      "--wav and --oplog both write standard output"},
     {"RenderBothToOneFile", "render {small} --wav {dir}/x --oplog {dir}/./x", 2,
@@ -504,7 +505,7 @@ int runIntoClosedPipe(std::vector<std::string> args, const std::string& errors) 
     return status;
 }
 
-TEST_F(Programs, OutputToAClosedPipeExitsOne) {
+TEST_F(Programs, OutputToAClosedPipeIsAFailedOutput) {
     const std::vector<std::vector<std::string>> commands = {
         {SONGPACK, SONG_SOURCE, "--sizes"},
         {SONGTOOL, "check", SHIPPED_MODULE},
@@ -516,7 +517,7 @@ TEST_F(Programs, OutputToAClosedPipeExitsOne) {
         const int status = runIntoClosedPipe(command, at("errors.txt"));
         const auto said = readBytes(at("errors.txt"));
         const std::string errors(said.begin(), said.end());
-        EXPECT_EQ(status, 1) << command[1] << ": " << errors;
+        EXPECT_EQ(status, common::kExitOutputFailed) << command[1] << ": " << errors;
         EXPECT_NE(errors.find("Broken pipe"), std::string::npos) << command[1] << ": " << errors;
     }
 }

@@ -5,7 +5,7 @@
 //
 // OUT.wav defaults to tune.wav; without --rate the WAV is at the chip's own
 // rate (49716 Hz), with it the sound is resampled to HZ. Exit status
-// (common/exit_status.h): 0 written, 1 an output could not be written, 2 bad
+// (common/exit_status.h): 0 written, 6 an output could not be written, 2 bad
 // options.
 #include <signal.h>
 #include <stdio.h>
@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(8000, 192000));
     app.add_option("--dro", options.droPath, "also write the register writes as a DOSBox capture")
         ->check(common::notEmpty());
-    app.footer("Exit status: 0 written, 1 an output could not be written, 2 bad options.");
+    app.footer(
+        common::exitStatusHelp({common::kExitDone, common::kExitOutputFailed, common::kExitUsage}));
     // The summary line goes to standard output, after the files.
     app.callback([&options] {
         common::refuseSharedOutputs(

@@ -7,7 +7,7 @@
 // Values the player takes outside their documented ranges are warned about
 // (SOURCE:LINE: warning: ...) and packed; --strict refuses them.
 //
-// Exit status: 0 packed; 1 an output could not be written; 2 bad arguments,
+// Exit status (common/exit_status.h): 0 packed; 6 an output could not be written; 2 bad arguments,
 // an unreadable source, or a source that breaks a rule (each reported as
 // SOURCE:LINE: rule).
 #include <signal.h>
@@ -111,8 +111,7 @@ int main(int argc, char** argv) {
                  "refuse values the player takes outside their documented ranges instead of "
                  "warning");
     app.footer(
-        "Exit status: 0 packed, 1 an output could not be written, 2 bad arguments or a broken "
-        "source (each fault as SOURCE:LINE: rule).");
+        common::exitStatusHelp({common::kExitDone, common::kExitOutputFailed, common::kExitUsage}));
     app.callback([&] {
         common::refuseSharedOutputs(
             {{"--cpp", cppPath}, {"--bin", binPath}, {"--sizes", sizes ? "-" : ""}});

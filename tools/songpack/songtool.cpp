@@ -11,7 +11,7 @@
 // FILE is a module or a song source, which is packed first. Every command
 // first checks the module against the limits the player relies on (the size limit among them:
 // songfile::kLargestModule) and refuses a bad one with a one-line reason. Exit status
-// (common/exit_status.h): 0 done; 1 an output could not be written; 2 bad arguments, or a file that
+// (common/exit_status.h): 0 done; 6 an output could not be written; 2 bad arguments, or a file that
 // cannot be read or is refused.
 #include <signal.h>
 #include <stdio.h>
@@ -225,8 +225,7 @@ int main(int argc, char** argv) {
         "songtool");
     app.require_subcommand(1);
     app.footer(
-        "Exit status: 0 done, 1 an output could not be written, 2 bad arguments or a file that "
-        "cannot be read or is refused.");
+        common::exitStatusHelp({common::kExitDone, common::kExitOutputFailed, common::kExitUsage}));
     Options o;
     const Commands c = defineCommands(app, o);
     common::parseCommandLine(app, argc, argv);
