@@ -9,21 +9,24 @@
 // the same unwinding and would copy every frame across as well. A wake here
 // costs the page's thread one to two milliseconds, some thirty times a second.
 #include <emscripten.h>
+#include <math.h>
 #include <stdint.h>
 #include <string.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "host/capture/key_script.h"
-#include "host/program.h"
+#include "host/key_script.h"
+#include "host/run_end.h"
+#include "host/scripted_keys.h"
+#include "host/time_of_day.h"
 #include "host/web/dom_keys.h"
 #include "host/window/picture.h"
 #include "intro/main.h"
 #include "pc/emu/machine.h"
+#include "pc/emu/opl2_chip.h"
 
 namespace {
 
@@ -35,9 +38,19 @@ constexpr size_t kSlotPixels = emu::Vga::kFrameBytes;
 constexpr emu::Time kKeyPollStep = emu::fromMilliseconds(1);
 constexpr size_t kKeyNameBytes = 32;
 
+// How long the page holds Escape after a jump to the exit sequence: the intro
+// takes itself apart while the key is down.
+constexpr emu::Time kExitHold = emu::fromMilliseconds(2000);
+constexpr emu::Key kEscapeKey{0x01, false};
+
 struct Session {
     emu::MachineOptions options;
     host::KeyScript script;
+    // A jump: the machine runs as fast as it can, showing and sounding
+    // nothing, until the intro is about to show the pair whose first line is
+    // jumpToLine (1-based; 0 = no jump); then Escape goes down if asked.
+    int jumpToLine = 0;
+    bool escapeAfterJump = false;
     std::string output;
     std::vector<uint32_t> frames = std::vector<uint32_t>(kFrameSlots * kSlotPixels);
 };
@@ -53,27 +66,15 @@ EM_JS(void, pageFrame, (double picture, double retrace, double seconds),
       { Module.introPage.frame(picture, retrace, seconds); });
 EM_JS(void, pageSound, (const int16_t* samples, int count),
       { Module.introPage.sound(samples, count); });
+// A jump has ended at `seconds`: the sound from now on starts there.
+EM_JS(void, pageJumped, (double seconds), { Module.introPage.jumped(seconds); });
 // The next key change the page holds: (pressed << 16) | (extended << 8) | code,
 // or -1.
 EM_JS(int, pageNextKey, (), { return Module.introPage.nextKey(); });
 
 void applyKey(emu::Machine& machine, int packed) {
     const emu::Key key{static_cast<uint8_t>(packed & 0xFF), (packed & 0x100) != 0};
-    if (packed & 0x10000) {
-        machine.keyboard().press(key, machine.now());
-    } else {
-        machine.keyboard().release(key, machine.now());
-    }
-}
-
-void scheduleScripted(emu::Machine& machine, const host::KeyEvent& e, emu::Time at) {
-    machine.schedule(at, [&machine, e] {
-        if (e.action == host::KeyEvent::Action::press) {
-            machine.keyboard().press(e.key, machine.now());
-        } else {
-            machine.keyboard().release(e.key, machine.now());
-        }
-    });
+    machine.keyboard().change(key, (packed & 0x10000) != 0, machine.now());
 }
 
 // The canvas's pixels: R, G, B, A in memory order.
@@ -97,6 +98,20 @@ uint64_t storeFrame(const emu::Machine& machine, host::Frame& last, uint64_t pic
     return pictures + 1;
 }
 
+// The sound is kept again from the jump's end on, and Escape goes down if the
+// jump was to the exit sequence.
+void endJump(emu::Machine& machine, bool sound) {
+    // What the chip made before now is not kept: rendered here, unkept.
+    std::vector<int16_t> unheard;
+    machine.adlib().takeSamples(machine.now(), unheard);
+    machine.adlib().keepSamples(sound);
+    pageJumped(emu::toSeconds(machine.now()));
+    if (!session.escapeAfterJump) return;
+    machine.keyboard().press(kEscapeKey, machine.now());
+    machine.schedule(machine.now() + kExitHold,
+                     [&machine] { machine.keyboard().release(kEscapeKey, machine.now()); });
+}
+
 }  // namespace
 
 extern "C" {
@@ -108,8 +123,10 @@ EMSCRIPTEN_KEEPALIVE const char* webIntroPrepare(uint32_t timeOfDay, const char*
     static std::string error;
     error.clear();
     session.options = emu::MachineOptions{};
-    session.options.timeOfDay = timeOfDay % 0x1800B0;
+    session.options.timeOfDay = timeOfDay % emu::bios::kTicksPerDay;
     session.script = host::KeyScript{};
+    session.jumpToLine = 0;
+    session.escapeAfterJump = false;
     std::string text = keyScript ? keyScript : "";
     for (char& c : text) {
         if (c == ';') c = '\n';
@@ -120,22 +137,23 @@ EMSCRIPTEN_KEEPALIVE const char* webIntroPrepare(uint32_t timeOfDay, const char*
     return error.c_str();
 }
 
-// Runs the intro to its end, sleeping whenever it is ahead of the page.
-// Returns its exit code, or 257 for a machine fault (the fault is then the
-// output; 256 would be any other end).
-EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
-    emu::Machine machine(session.options, host::makeOplChip());
-    machine.adlib().logWrites(false);
-    machine.adlib().keepSamples(sound != 0);
+// Makes the next run (after webIntroPrepare) jump to the pair whose first line
+// is `firstLine`, and then hold Escape when `escape` is set.
+EMSCRIPTEN_KEEPALIVE void webIntroJump(int firstLine, int escape) {
+    session.jumpToLine = firstLine;
+    session.escapeAfterJump = escape != 0;
+}
 
-    std::multimap<uint64_t, host::KeyEvent> byRetrace;
-    for (const auto& e : session.script.events) {
-        if (e.atRetrace) {
-            byRetrace.emplace(e.retrace, e);
-        } else {
-            scheduleScripted(machine, e, e.time + e.delay);
-        }
-    }
+// Runs the intro to its end, sleeping whenever it is ahead of the page.
+// Returns its exit code, or 256 + the exit status a host gives any other end
+// (host/run_end.h); after a fault the output is the fault. The page ends a run
+// it replaces by answering a wait with a negative target.
+EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
+    emu::Machine machine(session.options, emu::makeOpl2Chip());
+    machine.adlib().logWrites(false);
+    bool jumping = session.jumpToLine > 0;
+    machine.adlib().keepSamples(sound != 0 && !jumping);
+    host::ScriptedKeys keys(machine, session.script);
 
     std::vector<int16_t> samples;
     emu::Time target = 0;
@@ -143,14 +161,17 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
     const auto picture = std::make_unique<host::Frame>();  // 64 KB: not on the stack
     uint64_t pictures = 0;
     machine.onRetrace = [&](uint64_t n) {
-        auto [first, last] = byRetrace.equal_range(n);
-        for (auto it = first; it != last; ++it) {
-            scheduleScripted(machine, it->second, machine.now() + it->second.delay);
+        keys.atRetrace(n);
+        if (jumping) {
+            if (messageIndex != session.jumpToLine) return;
+            jumping = false;
+            endJump(machine, sound != 0);
         }
         pictures = storeFrame(machine, *picture, pictures);
         pageFrame(double(pictures), double(n), emu::toSeconds(machine.now()));
     };
     machine.onTimePassed = [&](emu::Time now) {
+        if (jumping) return;
         if (now - lastKeyPoll >= kKeyPollStep) {
             lastKeyPoll = now;
             for (int k = pageNextKey(); k >= 0; k = pageNextKey()) applyKey(machine, k);
@@ -161,20 +182,16 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
             machine.adlib().takeSamples(now, samples);
             pageSound(samples.data(), int(samples.size()));
         }
-        target = static_cast<emu::Time>(pageWait(emu::toSeconds(now)) * emu::kCrystalHz);
+        const double next = pageWait(emu::toSeconds(now));
+        if (next < 0) throw emu::MachineHalt{};
+        target = static_cast<emu::Time>(next * emu::kCrystalHz);
     };
 
     const auto result = machine.run([] { introMain(); });
     session.output = machine.standardOutput();
-    switch (result.end) {
-        case emu::Machine::RunResult::End::exited:
-            return result.exitCode;
-        case emu::Machine::RunResult::End::faulted:
-            session.output = result.fault;
-            return 257;
-        default:
-            return 256;
-    }
+    if (result.end == emu::Machine::RunResult::End::exited) return result.exitCode;
+    if (result.end == emu::Machine::RunResult::End::faulted) session.output = result.fault;
+    return 256 + host::runEnding(result, INFINITY).status;
 }
 
 // The standard output of the last run.

@@ -35,6 +35,7 @@ void Adlib::renderTo(Time now) {
         chip_->render(samples_.data() + at, n);
         const size_t drop = std::min(n, samplesToDrop_);
         samples_.erase(samples_.begin() + ptrdiff_t(at), samples_.begin() + ptrdiff_t(at + drop));
+        if (!raw_) card_.process(samples_.data() + at, n - drop);
     } else if (timersOnly_) {
         chip_->advanceTimers(n);
     } else {

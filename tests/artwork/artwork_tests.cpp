@@ -20,9 +20,11 @@ std::vector<uint8_t> fileBytes(const std::string& path) {
 }
 
 TEST(ArtworkPictures, TheShippedLogoAndFontAreTheShippedFilesByteForByte) {
-    EXPECT_EQ(artwork::encodeIndexedPng(artwork::drawLogo("BROVEN", "CRACKTRO")),
-              fileBytes(ASSETS_DIR "/logo.png"));
-    EXPECT_EQ(artwork::encodeIndexedPng(artwork::drawFont()), fileBytes(ASSETS_DIR "/font.png"));
+    // Compared whole; a difference would print thousands of bytes.
+    EXPECT_TRUE(artwork::encodeIndexedPng(artwork::drawLogo("BROVEN", "CRACKTRO")) ==
+                fileBytes(ASSETS_DIR "/logo.png"));
+    EXPECT_TRUE(artwork::encodeIndexedPng(artwork::drawFont()) ==
+                fileBytes(ASSETS_DIR "/font.png"));
 }
 
 // Together these draw every character of both alphabets, in the full size and
@@ -47,8 +49,10 @@ TEST(ArtworkPictures, EachNameDrawsItsCommittedLogoByteForByte) {
     for (const DrawnName& d : kDrawnNames) {
         SCOPED_TRACE(d.name);
         const artwork::IndexedPicture logo = artwork::drawLogo(d.name, d.tagline);
-        EXPECT_EQ(artwork::encodeIndexedPng(logo),
-                  fileBytes(std::string(FIXTURES_DIR "/") + d.fixture));
+        // Compared whole; a difference would print thousands of bytes.
+        EXPECT_TRUE(artwork::encodeIndexedPng(logo) ==
+                    fileBytes(std::string(FIXTURES_DIR "/") + d.fixture))
+            << d.fixture;
         // The letters stay clear of the screen's edges.
         std::set<int> columns;
         for (int y = 0; y < 81; ++y) {
@@ -85,6 +89,70 @@ TEST(ArtworkAlphabet, EveryGlyphIsItsOwnShapeInsideItsColumnsInEveryCut) {
     }
 }
 
+// The share of pixels in which two glyphs differ, of the smaller one.
+double difference(char a, char b, const artwork::Cut& cut) {
+    const artwork::Shape one = artwork::chromeGlyph(a, cut), other = artwork::chromeGlyph(b, cut);
+    size_t differ = 0;
+    for (const artwork::Point& p : one) differ += !other.contains(p);
+    for (const artwork::Point& p : other) differ += !one.contains(p);
+    return double(differ) / double(std::min(one.size(), other.size()));
+}
+
+TEST(ArtworkAlphabet, NarrowCutsKeepLookalikesApart) {
+    // Before the letters were mended: Q and O 0.06-0.09 apart, U and V 0.29-0.34.
+    struct Pair {
+        char a, b;
+        double least;
+    };
+    const Pair pairs[] = {{'Q', 'O', 0.11}, {'U', 'V', 0.45}, {'U', 'W', 0.6}, {'V', 'W', 0.8}};
+    for (int unit : {31, 24, 21, artwork::kNarrowestUnit}) {
+        for (const Pair& p : pairs) {
+            EXPECT_GE(difference(p.a, p.b, artwork::cutFor(unit)), p.least)
+                << p.a << " and " << p.b << " in unit " << unit;
+        }
+    }
+}
+
+TEST(ArtworkAlphabet, YsArmsAreMirrorImages) {
+    // Before: 0.07-0.12 of Y's pixels had no mirror image.
+    for (int unit : {artwork::kRegularCut.unit, 31, 24, artwork::kNarrowestUnit}) {
+        const artwork::Cut cut = artwork::cutFor(unit);
+        const artwork::Shape y = artwork::chromeGlyph('Y', cut);
+        const int w = artwork::chromeWidth('Y', cut);
+        size_t unmatched = 0;
+        for (const artwork::Point& p : y) unmatched += !y.contains({w - 1 - p.x, p.y});
+        EXPECT_LE(double(unmatched) / double(y.size()), 0.08) << "unit " << unit;
+    }
+}
+
+// The widest run of columns between two words that holds nothing but the
+// background and stars (letters, extrusion, outline and shadow all count).
+int wordGap(const artwork::IndexedPicture& logo) {
+    int widest = 0, run = 0;
+    bool inWord = false;
+    for (int x = 0; x < logo.width; ++x) {
+        bool empty = true;
+        for (int y = 5; y < 68; ++y) {
+            const uint8_t c = logo.at(x, y);
+            if (c != artwork::kBackground && (c < artwork::kStars[0] || c > artwork::kStars[2])) {
+                empty = false;
+            }
+        }
+        if (!empty && inWord) widest = std::max(widest, run);
+        inWord = inWord || !empty;
+        run = empty ? run + 1 : 0;
+    }
+    return widest;
+}
+
+TEST(ArtworkPictures, WordsStandApartInEveryCut) {
+    // Before: 6 columns between the words of ABCDEF GHIJKL.
+    for (const char* name : {"AB CD", "ABCD EFGH", "ABCDE FGHIJ", "ABCDEF GHIJKL", "NO WAY BACK"}) {
+        SCOPED_TRACE(name);
+        EXPECT_GE(wordGap(artwork::drawLogo(name, "")), 12);
+    }
+}
+
 TEST(ArtworkAlphabet, TheTaglineHasTheLogosCharacters) {
     for (char c : artwork::chromeCharacters()) EXPECT_NE(artwork::taglineGlyph(c), nullptr) << c;
     for (char c : {'a', '?', '\'', ',', '\0'}) {
@@ -111,8 +179,8 @@ TEST(ArtworkRefusals, SayWhatIsWrongAndHowMuchFits) {
         {true, "IT'S", "'IT\\'S': character 3, '\\'', is not"},
         {true, std::string("A\0B", 3), "'A\\x00B': character 2, '\\x00'"},
         {true, "NIGHTFALL BROTHERHOOD",
-         "'NIGHTFALL BROTHERHOOD' is too long: 409 columns in the narrowest letters, the band "
-         "has 308; its first 16 characters fit"},
+         "'NIGHTFALL BROTHERHOOD' is too long: 415 columns in the narrowest letters, the band "
+         "has 308; its first 15 characters fit"},
         {false, "presents", "'presents': character 1, 'p'"},
         {false, " ", "' ' has no character to draw"},
         {false, std::string(40, 'Y'), "is too long: 435 columns, the band has 308; its first 28"},

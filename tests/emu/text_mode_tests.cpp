@@ -53,7 +53,8 @@ TEST(TextMode, TheTeletypeMovesTheCursorAsDosConsolesDo) {
         Machine m;
         emu::resetTextCursor(m.memory());
         emu::teletype(m.memory(), c.output.data(), c.output.size());
-        for (size_t row = 0; row < c.rows.size(); ++row) EXPECT_EQ(textRow(m.memory(), row), c.rows[row]);
+        for (size_t row = 0; row < c.rows.size(); ++row)
+            EXPECT_EQ(textRow(m.memory(), row), c.rows[row]);
         EXPECT_EQ(cursorOf(m.memory()), c.cursor);
     }
 }
@@ -137,14 +138,14 @@ TEST(TextMode, CellsAreTheFontsGlyphsInTheirAttributesColours) {
     memory.write16(TextScreen::kMemoryAddress + 2, 0x07C4);  // a horizontal line
     memory.write16(TextScreen::kMemoryAddress + 4, 0x072D);  // '-'
     memory.write16(TextScreen::kMemoryAddress + 6, 0x8F58);  // 'X', blinking white
-    memory.write8(emu::bios::kCursorColumn, 10);  // the cursor away from them
+    memory.write8(emu::bios::kCursorColumn, 10);             // the cursor away from them
     std::vector<uint8_t> pixels(TextScreen::kWidth * TextScreen::kHeight);
     m.vga().renderIndexed(pixels.data(), 0);
 
     const std::vector<uint8_t> a = cellOf(pixels, 0, 0);
     for (int line = 0; line < 16; ++line) {
         for (int dot = 0; dot < 9; ++dot) {
-            const bool set = dot < 8 && (emu::kVgaFont['A'][line] & (0x80 >> dot));
+            const bool set = dot < 8 && (emu::kVgaFont[uint8_t('A')][line] & (0x80 >> dot));
             // Yellow is DAC entry 3Eh, blue 01h.
             ASSERT_EQ(a[line * 9 + dot], set ? 0x3E : 0x01) << "line " << line << " dot " << dot;
         }

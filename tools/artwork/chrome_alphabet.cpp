@@ -21,8 +21,10 @@ int stemWide(const Cut& c) {
 int one(const Cut& c) {
     return c.stem + roundHalfEven(c.unit * 10 / double(kRegularCut.unit));
 }
+// Wide enough that the extrusion and the shadow of the letter before it
+// leave a gap between words clearly wider than the one between letters.
 int space(const Cut& c) {
-    return roundHalfEven(c.unit * 14 / double(kRegularCut.unit));
+    return roundHalfEven(c.unit * 20 / double(kRegularCut.unit)) + c.depth;
 }
 int dash(const Cut& c) {
     return roundHalfEven(c.unit * 26 / double(kRegularCut.unit));

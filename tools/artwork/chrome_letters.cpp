@@ -144,16 +144,13 @@ Shape letterP(const Cut& c, int w) {
 }
 
 Shape letterQ(const Cut& c, int w) {
-    const double s = c.stem, b = c.bar;
+    // A tail as thick as a stem runs from the middle of the counter through
+    // the lower right corner and kicks past the baseline like R's leg, so that
+    // even the narrowest Q does not read as O.
+    const double t = c.stem + 2, top = kMiddle + 4, left = floorDiv(w, 2) - t / 2;
     Shape out = letterO(c, w);
-    // The tail cuts through the lower right corner and kicks past the
-    // baseline like R's leg.
-    out += polygon({{w - s - 6, h - b - 8},
-                    {w - s + 2, h - b - 8},
-                    {double(w), h - 4},
-                    {double(w), h + 2},
-                    {w - s + 2, h + 2},
-                    {w - s - 6, h - b - 4}});
+    out += polygon(
+        {{left, top}, {left + t, top}, {double(w), h - 2}, {double(w), h + 2}, {w - t, h + 2}});
     return out;
 }
 
@@ -196,23 +193,29 @@ Shape letterU(const Cut& c, int w) {
 
 Shape letterV(const Cut& c, int w) {
     const double mid = floorDiv(w, 2), s = c.stem, half = floorDiv(c.stem, 2);
+    // Where the sides start to close in: row 30 in the regular cut, higher in
+    // narrower ones, so that a narrow V comes to a point that tells it from U.
+    const double bend = 30 - roundHalfEven((kRegularCut.unit - c.unit) * 0.6);
     Shape out = polygon({{0, 3},
                          {3, 0},
                          {w - 3.0, 0},
                          {double(w), 3},
-                         {double(w), 30},
+                         {double(w), bend},
                          {mid + half, h},
                          {mid - half, h},
-                         {0, 30}});
-    out -= polygon({{s, 0}, {w - s, 0}, {w - s, 26}, {mid, double(h - c.bar)}, {s, 26}});
+                         {0, bend}});
+    out -=
+        polygon({{s, 0}, {w - s, 0}, {w - s, bend - 4}, {mid, double(h - c.bar)}, {s, bend - 4}});
     return out;
 }
 
 Shape letterW(const Cut& c, int w) {
     const double s = c.stem, mid = w / 2.0;
     const double t = s - 1;
-    const double rise = 0.9;
     const double bottom = h - 8;
+    // The middle stroke rises to just above the middle row in every cut, so
+    // that a narrow W does not read as U.
+    const double rise = (bottom - (kMiddle + 1.5)) / (mid - s);
     Shape out = chamferRect(0, 0, w, h, allCorners(3));
     out -= polygon({{s + t, h}, {w - s - t, h}, {mid, h - (mid - s - t) * rise}});
     out -= polygon(
@@ -233,13 +236,14 @@ Shape letterX(const Cut& c, int w) {
 }
 
 Shape letterY(const Cut& c, int w) {
-    const int s = c.stem, mid = floorDiv(w, 2), half = floorDiv(s, 2);
-    const auto v = [](int x, int y) { return Vertex{double(x), double(y)}; };
-    Shape out =
-        polygon({v(0, 3), v(3, 0), v(w - 3, 0), v(w, 3), v(w, 16), v(mid + half + s - half, 30),
-                 v(mid - half + s, h - 3), v(mid - half + s - 3, h), v(mid - half + 3, h),
-                 v(mid - half, h - 3), v(mid - half, 30), v(0, 16)});
-    out -= polygon({v(s, 0), v(w - s, 0), v(w - s, 11), v(mid, 21), v(s, 11)});
+    // Two arms of the same thickness meet above a straight stem.
+    const int s = c.stem, left = floorDiv(w - s, 2), slope = 16, join = 30;
+    const auto v = [](double x, double y) { return Vertex{x, y}; };
+    Shape out = polygon({v(0, 3), v(3, 0), v(w - 3, 0), v(w, 3), v(w, slope), v(left + s, join),
+                         v(left, join), v(0, slope)});
+    out -=
+        polygon({v(s, 0), v(w - s, 0), v(w - s, slope - 5), v(w / 2.0, join - 9), v(s, slope - 5)});
+    out += chamferRect(left, join - 1, left + s, h, {0, 0, 3, 3});
     return out;
 }
 
