@@ -60,6 +60,10 @@ const introPlayer = (() => {
     say(text);
   }
 
+  // A group's intro instead of ours (page_link.js): its page or a link names
+  // it, and the title too.
+  const groupsOwn = Boolean(document.documentElement.dataset.area) || location.hash.startsWith('#intro=');
+
   // ---- loading, with its progress ---------------------------------------
   let module = null;
   let wantStart = false;
@@ -110,7 +114,7 @@ const introPlayer = (() => {
       if (status.state === 'failed') return;
       module = m;
       // The page is titled by the group whose intro it runs.
-      document.title = module.ccall('webIntroName', 'string', [], []) || document.title;
+      if (!groupsOwn) document.title = module.ccall('webIntroName', 'string', [], []) || document.title;
       status.state = 'ready';
       $('progress').hidden = true;
       $('prompt').textContent = 'Click or press a key to start';
@@ -469,8 +473,7 @@ const introPlayer = (() => {
     controls,
   };
   load();
-  // A group's intro instead of ours: its page or a link names it.
-  if (document.documentElement.dataset.area || location.hash.startsWith('#intro=')) {
+  if (groupsOwn) {
     document.head.append(Object.assign(document.createElement('script'), { src: 'page_link.js' }));
   }
   return player;

@@ -6,23 +6,27 @@ INTRO.EXE in the page takes (medians of ROUNDS).
 usage: bench_maker.py SITE_DIR [ROUNDS]"""
 import gzip
 import os
+import shutil
 import statistics
 import sys
+import tempfile
 import threading
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "host", "web"))
 sys.path.insert(0, HERE)
 import serve  # noqa: E402
-from page_test import Browser  # noqa: E402
+from maker_test import Maker, Player, player_wait  # noqa: E402
 
 # What each page loads; the maker's preview is the player page in a frame.
 PLAYER = ["index.html", "page.css", "page.js", "page_controls.js", "intro.js", "intro.wasm",
-          "sound_worklet.js", "resampler.js", "favicon.svg", "link.js"]
-MAKER = ["maker/" + f for f in ("index.html", "maker.css", "maker.js", "maker.wasm", "maker_page.js",
-                                "form.js", "group.js", "release.js", "rules.js", "zip.js",
-                                "preview.js")]
+          "sound_worklet.js", "resampler.js", "favicon.svg"]
+# What the player page loads too when it plays a group's intro from a link.
+LINKED = ["link.js", "page_link.js", "maker/maker.js", "maker/maker.wasm", "maker/rules.js"]
+MAKER = ["link.js"] + ["maker/" + f for f in (
+    "index.html", "maker.css", "maker.js", "maker.wasm", "maker_page.js", "downloads.js", "form.js",
+    "group.js", "preview.js", "release.js", "rules.js", "zip.js", "shipped/settings.txt",
+    "shipped/messages.txt", "shipped/credits.txt", "shipped/song.txt")]
 
 
 def gzipped(site, names):
@@ -41,36 +45,32 @@ def sizes(site):
     print(f"player page: {player / 1000:.1f} KB gzipped (goal: under 120)")
     print(f"maker page: {maker / 1000:.1f} KB gzipped, {(maker + player) / 1000:.1f} KB with the "
           "player page of its preview (goal: at most 300)")
+    print(f"player page with a link: {gzipped(site, PLAYER + LINKED) / 1000:.1f} KB gzipped")
 
 
 def timings(site, rounds):
     server = serve.make_server(site)
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    b = Browser(f"http://127.0.0.1:{server.server_port}/maker/")
+    downloads = tempfile.mkdtemp(prefix="bench-maker-")
+    b = Maker(f"http://127.0.0.1:{server.server_port}/maker/", downloads)
     try:
-        b.wait("the maker", lambda s: b.driver.execute_script(
-            "return window.maker && window.maker.status.state") == "ready")
-        preview = b.driver.execute_script("return window.maker.status.preview")
-        if preview is None:
-            print("preview: not in this build")
-            return
-        b.driver.execute_script("document.querySelector('#preview-box iframe')"
-                                ".contentDocument.getElementById('cover').click()")
+        b.wait("the maker", lambda s: s["state"] == "ready")
+        b.driver.switch_to.frame(b.driver.find_element("css selector", "#preview-box iframe"))
+        player_wait(b, "the player", lambda s: s["state"] == "ready")
+        Player(b.driver).click("cover")
+        b.driver.switch_to.default_content()
         latencies, builds = [], []
-        line = b.driver.find_elements("css selector", "#lines input")[0]
+        line = b.line(1)
         for i in range(rounds):
-            before = b.driver.execute_script("return window.maker.status.preview.shown")
+            b.wait("a settled preview", lambda s: s["preview"]["settled"], 10)
+            shown = b.status()["preview"]["shown"]
             line.send_keys("!" if i % 2 == 0 else "\b")
-            end = time.monotonic() + 10
-            while True:
-                s = b.driver.execute_script("return window.maker.status.preview")
-                if s["shown"] > before and s["latencyMs"] is not None:
-                    latencies.append(s["latencyMs"])
-                    break
-                if time.monotonic() > end:
-                    raise AssertionError(f"no new preview: {s}")
-                time.sleep(0.02)
-            builds.append(b.driver.execute_script("return window.maker.status.buildMs"))
+            s = b.wait("the changed line", lambda s: s["preview"]["shown"] > shown, 10)
+            latencies.append(s["preview"]["latencyMs"])
+            made = b.status()["exeBuilds"]
+            b.click("get-exe")
+            b.wait("INTRO.EXE", lambda s: s["exeBuilds"] > made, 10)
+            builds.append(b.status()["buildMs"])
         print(f"changed line to the preview: median {statistics.median(latencies):.0f} ms of "
               f"{rounds} (min {min(latencies):.0f}, max {max(latencies):.0f}; goal: under 300)")
         print(f"building INTRO.EXE in the page: median {statistics.median(builds):.1f} ms of "
@@ -78,6 +78,7 @@ def timings(site, rounds):
     finally:
         b.close()
         server.shutdown()
+        shutil.rmtree(downloads)
 
 
 if __name__ == "__main__":

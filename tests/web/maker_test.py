@@ -152,6 +152,10 @@ class MakerPage(unittest.TestCase):
         self.assertEqual(b.status()["faults"]["file"], "")
         b.click("remove-pair")
         self.assertEqual(b.status()["faults"]["file"], "")
+        for _ in range(13):
+            b.click("remove-pair")
+        self.assertEqual(b.status()["faults"]["file"], "messages.txt: 0 message lines; the intro "
+                                                      "shows them in pairs, an even number from 2 to 254")
         self.assertEqual(b.console_errors(), [])
 
     def test_a_song_is_kept_until_a_good_one_replaces_it(self):
@@ -258,7 +262,7 @@ class MakerPage(unittest.TestCase):
             "introLink.unpack(new URL(arguments[0]).hash).then((files) => done(files.map("
             "  (f) => [f.name, new TextDecoder().decode(f.bytes)])));", s["link"])
         names = [name for name, _ in files]
-        self.assertEqual(names, ["messages.txt", "credits.txt", "song.txt"])
+        self.assertEqual(names, ["settings.txt", "messages.txt", "credits.txt", "song.txt"])
         self.assertIn('"LINKED!"\n', dict(files)["messages.txt"])
 
         # A song source whose comments are noise: it packs, but no link holds it.
@@ -362,6 +366,48 @@ class MakerPage(unittest.TestCase):
         self.assertEqual(player.driver.title, "NIGHTFALL intro")
         self.assertEqual(player.console_errors(), [])
 
+    def test_the_release_holds_the_exe_its_texts_and_the_groups_page(self):
+        b, folder = self.open()
+        self.fill_for_a_new_group(b)
+        sources = self.sources_folder(b, folder)
+        os.remove(b.downloaded("NIGHTFALL.zip"))
+        b.click("get-release")
+        release = os.path.join(folder, "release")
+        with zipfile.ZipFile(b.downloaded("NIGHTFALL.zip")) as archive:
+            self.assertIsNone(archive.testzip())
+            archive.extractall(release)
+        kit = run(TOOLS["introkit"], "build", sources, "--exe", os.path.join(folder, "kit.exe"))
+        self.assertEqual(kit.returncode, 0, kit.stderr)
+        with open(os.path.join(release, "INTRO.EXE"), "rb") as f, open(os.path.join(folder, "kit.exe"), "rb") as g:
+            exe = f.read()
+            self.assertEqual(exe, g.read())
+        with open(os.path.join(release, "WEB", "INTRO.EXE"), "rb") as f:
+            self.assertEqual(f.read(), exe)
+        with open(os.path.join(release, "FILE_ID.DIZ"), "rb") as f:
+            diz = f.read().decode("ascii").split("\r\n")
+        self.assertEqual(diz[-1], "")
+        self.assertLessEqual(len(diz) - 1, 10)
+        self.assertTrue(all(len(l) <= 45 for l in diz), diz)
+        self.assertIn("NIGHTFALL - PRESENTS", diz[0])
+        with open(os.path.join(release, "README.TXT"), "rb") as f:
+            readme = f.read().decode("ascii")
+        self.assertNotIn("\n", readme.replace("\r\n", ""))
+        self.assertIn("  Thanks for watching NIGHTFALL's first intro!\r\n", readme)
+        # The group's own page plays its intro.
+        server = serve.make_server(os.path.join(release, "WEB"))
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.shutdown)
+        player = Browser(f"http://127.0.0.1:{server.server_port}/index.html?seed=0")
+        self.addCleanup(player.close)
+        self.assertEqual(player.driver.title, "NIGHTFALL intro")
+        player.wait("the player", lambda s: s["state"] == "ready")
+        player.click("cover")
+        retrace, shown = canvas_at(player, 441)
+        self.assertEqual(differing(shown, introcap_frame(sources, retrace, folder)), 0,
+                         f"the group's page at retrace {retrace}")
+        self.assertEqual(player.console_errors(), [])
+        self.assertEqual(b.console_errors(), [])
+
     def test_opened_from_a_file_it_says_where_to_open_it(self):
         b = Browser("file://" + os.path.join(os.path.abspath(SITE), "maker", "index.html"))
         self.addCleanup(b.close)
@@ -372,8 +418,6 @@ class MakerPage(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    import faulthandler
-    faulthandler.dump_traceback_later(100, exit=True)
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     SITE = sys.argv[1]

@@ -81,12 +81,13 @@ extern "C" {
 // INTRO.EXE too when `withExe`. Returns "" when built (makerBuilt gives the
 // bytes), else every refusal, one "FILE:LINE[:COL]: rule" a line.
 EMSCRIPTEN_KEEPALIVE const char* makerBuild(const char* settings, const char* messages,
-                                            const char* credits, const char* song,
-                                            size_t songBytes, int withExe) {
+                                            const char* credits, const char* song, size_t songBytes,
+                                            int withExe) {
     built = Built{};
-    kit::Sources s{"settings.txt", settings, "logo.png", {}, "font.png", {}, "messages.txt",
-                   messages, "credits.txt", credits, "song.txt", std::string(song, songBytes),
-                   std::nullopt, std::nullopt};
+    kit::Sources s{"settings.txt", settings,    "logo.png",     {},
+                   "font.png",     {},          "messages.txt", messages,
+                   "credits.txt",  credits,     "song.txt",     std::string(song, songBytes),
+                   std::nullopt,   std::nullopt};
     kit::Refusals refusals;
     const kit::Settings parsed = kit::parseSettings(s.settingsName, s.settings, refusals);
     std::string refusal;

@@ -16,6 +16,7 @@
     songLoads: 0,      // song files read, good or refused
     goodChanges: 0,    // times the sources changed and the kit built them
     buildMs: null,     // the last INTRO.EXE's build in the page
+    exeBuilds: 0,
     link: '',
     linkError: '',
     preview: null,
@@ -201,6 +202,7 @@
       return;
     }
     status.buildMs = built.ms;
+    status.exeBuilds += 1;
     say(`INTRO.EXE: ${built.exe.length} bytes, built in ${built.ms.toFixed(0)} ms.`);
     await use({ ...built, tagline: good.group.tagline, credits: good.credits });
   }
