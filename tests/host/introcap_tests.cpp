@@ -742,7 +742,7 @@ TEST(Introcap, TheRegisterLogReplaysTheSoundSampleForSample) {
                           << raw[first];
 
     emu::CardOutput stage(opl2::Chip::kSampleRateHz);
-    renderTo(card.size());
+    replayed = test::replayBus(log, card.size());  // on through the fade's 5 ms
     stage.process(replayed.data(), replayed.size());
     const std::vector<int16_t> played(card.begin(), card.begin() + raw.size());
     EXPECT_EQ(std::vector<int16_t>(replayed.begin(), replayed.begin() + raw.size()), played);
