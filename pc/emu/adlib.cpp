@@ -45,7 +45,10 @@ void Adlib::write(uint16_t port, uint8_t value, Time now) {
     // Register 04h: a write with the reset bit clears the flags and nothing else.
     if (index_ == kTimerControl && !(value & kTimerFlagReset))
         timersRunning_ = value & kTimerStarts;
-    if (logWrites_) writes_.push_back(OplWrite{now, index_, value});
+    ++writeCount_;
+    const OplWrite made{now, index_, value};
+    if (sink_) sink_(made);
+    if (logWrites_) writes_.push_back(made);
 }
 
 uint8_t Adlib::read(uint16_t port, Time now) {

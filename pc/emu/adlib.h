@@ -12,6 +12,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,9 +62,14 @@ class Adlib {
     // When no samples are kept, advance only the chip's timers.
     void advanceTimersOnly(bool only) { timersOnly_ = only; }
 
-    // Keep every register write with its time (for captures and tests).
+    // Keep every register write with its time (for tests; on by default).
     void logWrites(bool log) { logWrites_ = log; }
     const std::vector<OplWrite>& writes() const { return writes_; }
+    // Hands each register write to `sink` as it is made, for a capture that
+    // writes them out as they come instead of holding the run.
+    void onWrite(std::function<void(const OplWrite&)> sink) { sink_ = std::move(sink); }
+    // The register writes made, kept or not.
+    uint64_t writeCount() const { return writeCount_; }
     const uint8_t* registers() const { return registers_; }
 
   private:
@@ -73,6 +79,8 @@ class Adlib {
     uint8_t index_ = 0;
     uint8_t registers_[256] = {};
     std::vector<OplWrite> writes_;
+    std::function<void(const OplWrite&)> sink_;
+    uint64_t writeCount_ = 0;
     bool logWrites_ = true;
     bool keepSamples_ = false;
     bool timersOnly_ = false;

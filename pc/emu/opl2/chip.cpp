@@ -33,6 +33,10 @@ void Chip::render(int16_t* out, size_t samples) {
 }
 
 void Chip::advanceTimers(size_t samples) {
+    // The writes waiting for the sample after them land now, as a render
+    // would land them: held, they would pile up for as long as nobody
+    // listens.
+    if (samples > 0 && impl_->settling) impl_->settle();
     constexpr size_t kMostAtOnce = 1u << 30;
     while (samples > 0) {
         const size_t n = samples < kMostAtOnce ? samples : kMostAtOnce;
