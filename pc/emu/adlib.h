@@ -34,6 +34,12 @@ class OplChip {
     // Advances `samples` samples of what the status shows (the timers) only,
     // for when no one keeps the sound.
     virtual void advanceTimers(size_t samples) { render(nullptr, samples); }
+    // A chip that takes each write when its sweep comes round to the
+    // register, as the die does, is handed the write with its data strobe's
+    // master clock within the period of the next sample to render (0..71);
+    // its first sample belongs to the period before the bus's first.
+    virtual bool sweepsWrites() const { return false; }
+    virtual void writeAt(uint8_t reg, uint8_t value, unsigned /*clock*/) { write(reg, value); }
 };
 
 struct OplWrite {
@@ -77,6 +83,8 @@ class Adlib {
 
     std::unique_ptr<OplChip> chip_;
     uint8_t index_ = 0;
+    Time indexTime_ = 0;
+    size_t samplesToDrop_ = 0;  // the sweeping chip's sample before the bus's first
     uint8_t registers_[256] = {};
     std::vector<OplWrite> writes_;
     std::function<void(const OplWrite&)> sink_;

@@ -21,6 +21,7 @@
 #include "common/exit_status.h"
 #include "pc/emu/card_output.h"
 #include "pc/emu/opl2/opl2.h"
+#include "tests/opl2/die_replay.h"
 #include "tests/support/outside.h"
 
 namespace {
@@ -703,8 +704,9 @@ TEST(Introcap, AClosedPipeIsAFailedOutput) {
 }
 
 // The register log's times are the machine's own: played through a chip of
-// its own, the log gives --raw-chip-output's WAV sample for sample, and the
-// card's output stage on that gives the plain --wav.
+// its own, each write at its time, the log gives --raw-chip-output's WAV
+// sample for sample, and the card's output stage on that gives the plain
+// --wav.
 TEST(Introcap, TheRegisterLogReplaysTheSoundSampleForSample) {
     const std::string dir = freshFolder("replay");
     const std::string run =
@@ -719,24 +721,16 @@ TEST(Introcap, TheRegisterLogReplaysTheSoundSampleForSample) {
     ASSERT_GT(raw.size(), 11 * 49716u);
     ASSERT_EQ(card.size(), raw.size());
 
-    opl2::Chip chip;
-    std::vector<int16_t> replayed;
+    // Each write at its bus time, as the card hands it to the chip.
+    std::vector<test::StreamWrite> log;
     std::istringstream lines(readFile(dir + "/opl.txt"));
     unsigned long long time;
     unsigned reg, value;
-    size_t writes = 0;
-    auto renderTo = [&](size_t samples) {
-        const size_t at = replayed.size();
-        if (samples <= at) return;
-        replayed.resize(samples);
-        chip.render(replayed.data() + at, samples - at);
-    };
     while (lines >> time >> std::hex >> reg >> value >> std::dec) {
-        renderTo(size_t(time / 288));  // 288 crystal periods to a sample
-        chip.write(uint8_t(reg), uint8_t(value));
-        ++writes;
+        log.push_back({time, uint8_t(reg), uint8_t(value)});
     }
-    renderTo(raw.size());
+    std::vector<int16_t> replayed = test::replayBus(log, raw.size());
+    const size_t writes = log.size();
     EXPECT_GT(writes, 5000u);
     size_t differ = 0, first = raw.size();
     for (size_t i = 0; i < raw.size(); ++i) {
@@ -749,6 +743,25 @@ TEST(Introcap, TheRegisterLogReplaysTheSoundSampleForSample) {
     stage.process(replayed.data(), replayed.size());
     EXPECT_EQ(replayed, card);
     EXPECT_NE(raw, card);
+}
+
+// The chip's raw output is the die's, driven by the same bus: the song's first
+// 3 s (seed 0) against the die's output for introcap's own register log (the
+// opl2 die tests replay that log; what still differs is listed there).
+TEST(Introcap, TheRawChipOutputIsTheDies) {
+    const std::string dir = freshFolder("die");
+    ASSERT_EQ(
+        introcap("--seed 0 --max-seconds 3 --raw-chip-output --wav " + dir + "/raw.wav").status, 3);
+    const std::vector<int16_t> raw = wavSamples(readFile(dir + "/raw.wav"));
+    const std::vector<int16_t> die =
+        test::readS16(std::string(OPL2_DIE_FOLDER) + "/song_bus.die.s16");
+    ASSERT_GT(raw.size(), die.size() - 4);  // the run ends within the last sample or two
+    size_t differ = 0, first = 0;
+    for (size_t i = 0; i < raw.size() && i < die.size(); ++i) {
+        if (raw[i] != die[i] && differ++ == 0) first = i;
+    }
+    EXPECT_LE(differ, 2u) << "the first at sample " << first << ": ours " << raw[first]
+                          << ", the die's " << die[first];
 }
 
 }  // namespace
