@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "pc/pc.h"
+#include "text/font_cells.h"
 
 // The heap copy of the font sheet (rows of 320 bytes, as assets/data.h has
 // it): start-up fills it, the exit sequence frees it.
@@ -22,11 +23,7 @@ constexpr int kGlyphTableSize = 'Z' + 1;
 extern int32_t glyphX[kGlyphTableSize];
 extern int32_t glyphRow[kGlyphTableSize];
 
-constexpr int16_t kGlyphWidth = 16;
-constexpr int16_t kGlyphHeight = 17;
-
-// Fills glyphX and glyphRow: 'A'-'S' in sheet rows 0-16, 'T'-'Z', '!' and the
-// apostrophe in sheet rows 17-33.
+// Fills glyphX and glyphRow with the cells of text/font_cells.h.
 void buildGlyphTables();
 
 // Copies the cell, background included, to columns 1-319 only (column 0 is

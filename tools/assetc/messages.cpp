@@ -2,13 +2,14 @@
 
 #include "asset_error.h"
 #include "quoted_lines.h"
+#include "text/font_cells.h"
 
 namespace assetc {
 namespace {
 
 // The characters the font sheet has a cell for, and the space.
 bool inFont(char c) {
-    return (c >= 'A' && c <= 'Z') || c == '!' || c == '\'' || c == ' ';
+    return c == ' ' || (c != '\0' && fontCell(c) != nullptr);
 }
 
 }  // namespace
@@ -24,8 +25,8 @@ std::vector<std::string> readMessages(const std::string& path) {
             if (!inFont(line.text[i])) {
                 throw AssetError(where + ":" + std::to_string(line.column + i) + ": character " +
                                  characterText(line.text[i]) +
-                                 " is not in the font; messages use only A-Z, '!', the "
-                                 "apostrophe and the space");
+                                 " is not in the font; messages use only A-Z, 0-9, '!', "
+                                 "'.', ',', the apostrophe and the space");
             }
         }
         if (line.text.size() > kMessageCharsMax) {
