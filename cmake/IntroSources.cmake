@@ -5,9 +5,9 @@ set(INTRO_SOURCES
   intro/main.cpp
   intro/keyboard.cpp
   intro/exit.cpp
-  intro/screen.cpp
   intro/logo.cpp
-  intro/pictures.cpp
+  screen/screen.cpp
+  screen/pictures.cpp
   text/glyphs.cpp
   text/transitions.cpp
   player/music.cpp

@@ -4,55 +4,19 @@
 // sound and a summary of the machine's state.
 #include <stdio.h>
 
-#include <map>
 #include <string>
 
 #include "common/exit_status.h"
 #include "host/capture/capture_options.h"
 #include "host/capture/capture_outputs.h"
 #include "host/capture/summary.h"
-#include "host/program.h"
+#include "host/run_end.h"
+#include "host/scripted_keys.h"
 #include "intro/main.h"
 #include "pc/emu/machine.h"
+#include "pc/emu/opl2_chip.h"
 
 namespace {
-
-// Puts the script's key events on the machine: those at a time now, those at
-// a retrace count when that retrace begins (onRetrace asks for them).
-class KeyEvents {
-  public:
-    KeyEvents(emu::Machine& machine, const host::KeyScript& script) : machine_(machine) {
-        for (const auto& e : script.events) {
-            if (e.atRetrace) {
-                byRetrace_.emplace(e.retrace, e);
-            } else {
-                host::KeyEvent later = e;
-                later.delay += e.time;
-                apply(later);
-            }
-        }
-    }
-
-    void atRetrace(uint64_t n) {
-        auto [first, last] = byRetrace_.equal_range(n);
-        for (auto it = first; it != last; ++it) apply(it->second);
-    }
-
-  private:
-    void apply(const host::KeyEvent& e) {
-        emu::Machine& m = machine_;
-        m.schedule(m.now() + e.delay, [&m, e] {
-            if (e.action == host::KeyEvent::Action::press) {
-                m.keyboard().press(e.key, m.now());
-            } else {
-                m.keyboard().release(e.key, m.now());
-            }
-        });
-    }
-
-    emu::Machine& machine_;
-    std::multimap<uint64_t, host::KeyEvent> byRetrace_;
-};
 
 struct Run {
     emu::Machine::RunResult result;
@@ -60,7 +24,7 @@ struct Run {
 };
 
 // Runs the intro to its end, the time limit or the first output that fails.
-Run run(emu::Machine& machine, KeyEvents& keys, host::CaptureOutputs& outputs) {
+Run run(emu::Machine& machine, host::ScriptedKeys& keys, host::CaptureOutputs& outputs) {
     machine.adlib().keepSamples(outputs.wantSound());
     machine.onRetrace = [&](uint64_t n) {
         keys.atRetrace(n);
@@ -83,17 +47,9 @@ int report(const Run& run, const host::CaptureOptions& options, host::CaptureOut
         fprintf(stderr, "introcap: %s\n", outputs.failure().c_str());
         return common::kExitOutputFailed;
     }
-    switch (result.end) {
-        case emu::Machine::RunResult::End::exited:
-            return result.exitCode;
-        case emu::Machine::RunResult::End::faulted:
-            fprintf(stderr, "introcap: the machine stopped: %s\n", result.fault.c_str());
-            return common::kExitMachineFault;
-        default:
-            fprintf(stderr, "introcap: the intro did not end within %g seconds\n",
-                    options.maxSeconds);
-            return common::kExitDidNotEnd;
-    }
+    const host::RunEnding ending = host::runEnding(result, options.maxSeconds);
+    if (!ending.message.empty()) fprintf(stderr, "introcap: %s\n", ending.message.c_str());
+    return ending.status;
 }
 
 }  // namespace
@@ -109,8 +65,9 @@ int main(int argc, char** argv) {
     }
     emu::MachineOptions machineOptions = options.machine;
     machineOptions.soundKept = outputs.wantSound();  // no synthesis that nobody keeps
-    emu::Machine machine(machineOptions, host::makeOplChip());
-    KeyEvents keys(machine, options.keys);
+    emu::Machine machine(machineOptions, emu::makeOpl2Chip());
+    machine.adlib().rawChipOutput(options.rawChipOutput);
+    host::ScriptedKeys keys(machine, options.keys);
 
     return report(run(machine, keys, outputs), options, outputs);
 }

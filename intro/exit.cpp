@@ -1,10 +1,12 @@
 // The exit sequence, and the way out when start-up cannot get its memory.
+#include "intro/exit.h"
+
 #include "assets/data.h"
+#include "intro/keyboard.h"
 #include "intro/logo.h"
-#include "intro/main.h"
-#include "intro/screen.h"
 #include "player/music.h"
-#include "text/glyphs.h"
+#include "screen/pictures.h"
+#include "screen/screen.h"
 
 namespace {
 
@@ -19,6 +21,10 @@ bool writeLine(const char* text) {
 }
 
 }  // namespace
+
+void endIfEscapePressed() {
+    if (escapePressed) exitIntro();
+}
 
 void exitIntro() {
     // Escape may be noticed inside a slide step, which holds interrupts off.

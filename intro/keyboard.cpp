@@ -1,6 +1,6 @@
 // The keyboard interrupt handler. It replaces the system's own handler without
 // calling it, so no key reaches the system's key buffer while the intro runs.
-#include "intro/main.h"
+#include "intro/keyboard.h"
 
 PC_STATE volatile uint8_t escapePressed;
 PC_STATE pc::FarPtr savedKeyboardVector;

@@ -1,7 +1,7 @@
 #include "intro/logo.h"
 
-#include "intro/pictures.h"
-#include "intro/screen.h"
+#include "screen/pictures.h"
+#include "screen/screen.h"
 
 namespace {
 

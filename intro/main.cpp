@@ -2,14 +2,15 @@
 #include "intro/main.h"
 
 #include "assets/data.h"
+#include "intro/exit.h"
+#include "intro/keyboard.h"
 #include "intro/logo.h"
-#include "intro/pictures.h"
-#include "intro/screen.h"
 #include "player/music.h"
+#include "screen/pictures.h"
+#include "screen/screen.h"
 #include "text/glyphs.h"
 #include "text/transitions.h"
 
-PC_STATE pc::FarPtr logoBuffer;
 PC_STATE uint8_t messageIndex;
 
 namespace {
@@ -35,10 +36,6 @@ void waitRetraces(int n) {
 }
 
 }  // namespace
-
-void endIfEscapePressed() {
-    if (escapePressed) exitIntro();
-}
 
 void introMain() {
     savedKeyboardVector = pc::dosGetVector(pc::kKeyboardVector);

@@ -1,10 +1,10 @@
 #include "text/glyphs.h"
 
-#include "intro/screen.h"
+#include "screen/pictures.h"
+#include "screen/screen.h"
 
 PC_STATE int32_t glyphX[kGlyphTableSize];
 PC_STATE int32_t glyphRow[kGlyphTableSize];
-PC_STATE pc::FarPtr fontBuffer;
 PC_STATE void (*glyphBreakCheck)();
 
 namespace {

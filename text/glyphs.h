@@ -8,10 +8,6 @@
 #include "pc/pc.h"
 #include "text/font_cells.h"
 
-// The heap copy of the font sheet (rows of 320 bytes, as assets/data.h has
-// it): start-up fills it, the exit sequence frees it.
-extern pc::FarPtr fontBuffer;
-
 // Called first by every primitive, whatever the character: start-up points it
 // at the intro's own check, which ends the intro when Escape is pending.
 // Null (before start-up) checks nothing.

@@ -1,7 +1,7 @@
 #include "text/transitions.h"
 
-#include "intro/screen.h"
 #include "pc/pc.h"
+#include "screen/screen.h"
 #include "text/glyphs.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include "common/exit_status.h"
 #include "common/input_file.h"
 #include "host/capture/frame_list.h"
+#include "host/time_of_day.h"
 
 namespace host {
 
@@ -52,7 +53,7 @@ CaptureOptions parseCaptureOptions(int argc, char** argv) {
 
     app.add_option("--seed", o.machine.timeOfDay,
                    "BIOS time of day at power-on, which seeds the intro's random choices")
-        ->check(CLI::Range(0u, 0x1800AFu))
+        ->check(CLI::Range(0u, kLastTimeOfDay))
         ->default_str("0");
     // Each --keys and --key as it comes, so that line numbers and the order of
     // events at the same moment follow the command line.

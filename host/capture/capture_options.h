@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "host/capture/key_script.h"
 #include "host/capture/png_writer.h"
+#include "host/key_script.h"
 #include "pc/emu/machine.h"
 
 namespace host {

@@ -5,15 +5,8 @@
 #include <string.h>
 
 #include "audio/dro.h"
-#include "pc/emu/opl2/opl2.h"
 
 namespace host {
-
-namespace {
-
-const uint32_t kChipRateHz = uint32_t(opl2::Chip::kSampleRateHz + 0.5);
-
-}  // namespace
 
 std::string oplLog(const std::vector<emu::OplWrite>& writes) {
     std::string text;
@@ -48,19 +41,17 @@ bool CaptureOutputs::open() {
         return fail("--png-dir", error);
     }
     if (!options_.wavPath.empty()) {
-        const uint32_t rate = options_.wavRate ? uint32_t(options_.wavRate) : kChipRateHz;
+        const uint32_t rate =
+            options_.wavRate ? uint32_t(options_.wavRate) : emu::kOplNominalRateHz;
         if (!wav_.open(options_.wavPath, rate)) return fail("--wav", wav_.error());
         if (options_.wavRate) {
             resampler_ =
-                std::make_unique<audio::Resampler>(opl2::Chip::kSampleRateHz, options_.wavRate);
+                std::make_unique<audio::Resampler>(emu::kOplSampleRateHz, options_.wavRate);
         }
     }
     if (!options_.videoPath.empty()) {
         video_ = std::make_unique<VideoRecorder>();
         if (!video_->start(options_.videoPath, error)) return fail("--video", error);
-    }
-    if (!options_.rawChipOutput) {
-        card_ = std::make_unique<audio::CardOutput>(opl2::Chip::kSampleRateHz);
     }
     rgb_.resize(emu::Vga::kMaxFrameBytes * 3);
     return true;
@@ -72,12 +63,11 @@ bool CaptureOutputs::drainResampler() {
     return wav_.write(resampled_.data(), n);
 }
 
-// The card's output stage (unless the chip's raw samples are asked for), then
-// the WAV and the video's sound track.
+// The card's sound (or the chip's raw samples) to the WAV and the video's
+// sound track.
 bool CaptureOutputs::soundOut(std::vector<int16_t>& samples) {
-    if (card_) card_->process(samples.data(), samples.size());
     std::string error;
-    if (video_ && !video_->sound(samples.data(), samples.size(), kChipRateHz, error)) {
+    if (video_ && !video_->sound(samples.data(), samples.size(), emu::kOplNominalRateHz, error)) {
         return fail("--video", error);
     }
     if (!wav_.isOpen() || holding_) return true;

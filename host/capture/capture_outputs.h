@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/card_output.h"
 #include "audio/resampler.h"
 #include "audio/wav_writer.h"
 #include "common/output_file.h"
@@ -75,7 +74,6 @@ class CaptureOutputs {
     std::unique_ptr<VideoRecorder> video_;
     audio::WavWriter wav_;
     std::unique_ptr<audio::Resampler> resampler_;
-    std::unique_ptr<audio::CardOutput> card_;
     std::vector<int16_t> samples_, resampled_;
     std::vector<uint8_t> rgb_;
     bool holding_ = false;  // past the intro's end: the sound goes to the video alone

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+#include "pc/emu/clock.h"
+
 extern char** environ;
 
 namespace host {
@@ -188,7 +190,7 @@ bool VideoRecorder::finish(std::string& error) {
         return false;
     }
     if (!sound_.flush(error) || !video_.flush(error)) return false;
-    const std::string rate = std::to_string(soundRateHz_ ? soundRateHz_ : 49716);
+    const std::string rate = std::to_string(soundRateHz_ ? soundRateHz_ : emu::kOplNominalRateHz);
     std::vector<std::string> arguments = {
         "ffmpeg", "-nostdin",   "-loglevel",  "error", "-y",   "-f",   "matroska",
         "-i",     childFile(0), "-f",         "s16le", "-ar",  rate,   "-ac",

@@ -9,21 +9,24 @@
 // the same unwinding and would copy every frame across as well. A wake here
 // costs the page's thread one to two milliseconds, some thirty times a second.
 #include <emscripten.h>
+#include <math.h>
 #include <stdint.h>
 #include <string.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "host/capture/key_script.h"
-#include "host/program.h"
+#include "host/key_script.h"
+#include "host/run_end.h"
+#include "host/scripted_keys.h"
+#include "host/time_of_day.h"
 #include "host/web/dom_keys.h"
 #include "host/window/picture.h"
 #include "intro/main.h"
 #include "pc/emu/machine.h"
+#include "pc/emu/opl2_chip.h"
 
 namespace {
 
@@ -59,21 +62,7 @@ EM_JS(int, pageNextKey, (), { return Module.introPage.nextKey(); });
 
 void applyKey(emu::Machine& machine, int packed) {
     const emu::Key key{static_cast<uint8_t>(packed & 0xFF), (packed & 0x100) != 0};
-    if (packed & 0x10000) {
-        machine.keyboard().press(key, machine.now());
-    } else {
-        machine.keyboard().release(key, machine.now());
-    }
-}
-
-void scheduleScripted(emu::Machine& machine, const host::KeyEvent& e, emu::Time at) {
-    machine.schedule(at, [&machine, e] {
-        if (e.action == host::KeyEvent::Action::press) {
-            machine.keyboard().press(e.key, machine.now());
-        } else {
-            machine.keyboard().release(e.key, machine.now());
-        }
-    });
+    machine.keyboard().change(key, (packed & 0x10000) != 0, machine.now());
 }
 
 // The canvas's pixels: R, G, B, A in memory order.
@@ -108,7 +97,7 @@ EMSCRIPTEN_KEEPALIVE const char* webIntroPrepare(uint32_t timeOfDay, const char*
     static std::string error;
     error.clear();
     session.options = emu::MachineOptions{};
-    session.options.timeOfDay = timeOfDay % 0x1800B0;
+    session.options.timeOfDay = timeOfDay % emu::bios::kTicksPerDay;
     session.script = host::KeyScript{};
     std::string text = keyScript ? keyScript : "";
     for (char& c : text) {
@@ -121,21 +110,13 @@ EMSCRIPTEN_KEEPALIVE const char* webIntroPrepare(uint32_t timeOfDay, const char*
 }
 
 // Runs the intro to its end, sleeping whenever it is ahead of the page.
-// Returns its exit code, or 257 for a machine fault (the fault is then the
-// output; 256 would be any other end).
+// Returns its exit code, or 256 + the exit status a host gives any other end
+// (host/run_end.h); after a fault the output is the fault.
 EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
-    emu::Machine machine(session.options, host::makeOplChip());
+    emu::Machine machine(session.options, emu::makeOpl2Chip());
     machine.adlib().logWrites(false);
     machine.adlib().keepSamples(sound != 0);
-
-    std::multimap<uint64_t, host::KeyEvent> byRetrace;
-    for (const auto& e : session.script.events) {
-        if (e.atRetrace) {
-            byRetrace.emplace(e.retrace, e);
-        } else {
-            scheduleScripted(machine, e, e.time + e.delay);
-        }
-    }
+    host::ScriptedKeys keys(machine, session.script);
 
     std::vector<int16_t> samples;
     emu::Time target = 0;
@@ -143,10 +124,7 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
     const auto picture = std::make_unique<host::Frame>();  // 64 KB: not on the stack
     uint64_t pictures = 0;
     machine.onRetrace = [&](uint64_t n) {
-        auto [first, last] = byRetrace.equal_range(n);
-        for (auto it = first; it != last; ++it) {
-            scheduleScripted(machine, it->second, machine.now() + it->second.delay);
-        }
+        keys.atRetrace(n);
         pictures = storeFrame(machine, *picture, pictures);
         pageFrame(double(pictures), double(n), emu::toSeconds(machine.now()));
     };
@@ -166,15 +144,9 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
 
     const auto result = machine.run([] { introMain(); });
     session.output = machine.standardOutput();
-    switch (result.end) {
-        case emu::Machine::RunResult::End::exited:
-            return result.exitCode;
-        case emu::Machine::RunResult::End::faulted:
-            session.output = result.fault;
-            return 257;
-        default:
-            return 256;
-    }
+    if (result.end == emu::Machine::RunResult::End::exited) return result.exitCode;
+    if (result.end == emu::Machine::RunResult::End::faulted) session.output = result.fault;
+    return 256 + host::runEnding(result, INFINITY).status;
 }
 
 // The standard output of the last run.

@@ -4,27 +4,16 @@
 #include <time.h>
 
 #include <chrono>
-#include <optional>
-#include <vector>
 
-#include "audio/card_output.h"
-#include "host/program.h"
+#include "audio/pacer.h"
 #include "intro/main.h"
-#include "pc/emu/opl2/opl2.h"
+#include "pc/emu/opl2_chip.h"
 
 namespace host {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// How often the thread looks at the window's keys and the sound queue, in
-// the emulated PC's time.
-constexpr emu::Time kPacingStep = emu::fromMilliseconds(1);
-constexpr emu::Time kAudioStep = emu::fromMilliseconds(2);
-// How far the emulated PC may run ahead of its target before it sleeps, all
-// of it in one sleep: a wake costs more than the emulation of this long.
-constexpr double kSlackSeconds = 0.010;
 
 constexpr emu::Key kEscape{0x01};
 
@@ -44,9 +33,10 @@ emu::MachineOptions withSoundKept(emu::MachineOptions options, bool kept) {
 
 EmulatedPc::EmulatedPc(Settings settings)
     : settings_(std::move(settings)),
-      machine_(withSoundKept(settings_.machine, settings_.audio != nullptr), makeOplChip()) {
+      machine_(withSoundKept(settings_.machine, settings_.audio != nullptr), emu::makeOpl2Chip()) {
     machine_.adlib().logWrites(false);
     machine_.adlib().keepSamples(settings_.audio != nullptr);
+    machine_.adlib().rawChipOutput(settings_.rawChipOutput);
 }
 
 EmulatedPc::~EmulatedPc() {
@@ -79,12 +69,9 @@ void EmulatedPc::run() {
     const auto started = Clock::now();
     const double cpuAtStart = threadCpuSeconds();
     Frame posted;  // the picture the window was last sent
-    emu::Time lastPaced = 0;
-    emu::Time lastAudio = 0;
+    emu::Time lastKeys = 0;
     bool escapeHeld = false;
-    std::optional<audio::CardOutput> card;
-    if (settings_.audio && !settings_.rawChipOutput) card.emplace(opl2::Chip::kSampleRateHz);
-    std::vector<int16_t> samples;
+    audio::Pacer pacer(settings_.audio, {kAudioLeadSeconds, kSlackSeconds});
 
     machine_.onRetrace = [&](uint64_t) {
         if (closing_) return;
@@ -102,17 +89,11 @@ void EmulatedPc::run() {
         settings_.wake();
     };
     machine_.onTimePassed = [&](emu::Time now) {
-        if (now - lastPaced < kPacingStep) return;
-        lastPaced = now;
+        if (now - lastKeys < audio::Pacer::kStep) return;
+        lastKeys = now;
         {
             std::lock_guard<std::mutex> hold(lock_);
-            for (const KeyChange& k : keys_) {
-                if (k.pressed) {
-                    machine_.keyboard().press(k.key, now);
-                } else {
-                    machine_.keyboard().release(k.key, now);
-                }
-            }
+            for (const KeyChange& k : keys_) machine_.keyboard().change(k.key, k.pressed, now);
             keys_.clear();
         }
         if (closing_) {
@@ -121,29 +102,11 @@ void EmulatedPc::run() {
             escapeHeld = true;
             return;
         }
-        AudioOut* audio = settings_.audio;
-        double ahead = 0;
-        if (audio) {
-            if (now - lastAudio >= kAudioStep) {
-                lastAudio = now;
-                samples.clear();
-                machine_.adlib().takeSamples(now, samples);
-                if (card) card->process(samples.data(), samples.size());
-                audio->push(samples.data(), samples.size());
-            }
-            // The sound card's clock paces the machine.
-            ahead = audio->bufferedSeconds() - kAudioLeadSeconds;
-        } else {
-            ahead =
-                emu::toSeconds(now) - std::chrono::duration<double>(Clock::now() - started).count();
-        }
-        if (ahead > kSlackSeconds) {
-            ++cost_.sleeps;
-            std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
-        }
+        pacer.timePassed(machine_.adlib(), now);
     };
     result_ = machine_.run([] { introMain(); });
     cost_.retraces = machine_.retraces();
+    cost_.sleeps = pacer.sleeps();
     cost_.cpuSeconds = threadCpuSeconds() - cpuAtStart;
     cost_.wallSeconds = std::chrono::duration<double>(Clock::now() - started).count();
     finished_ = true;

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "host/window/audio_out.h"
+#include "audio/sound_device.h"
 #include "host/window/picture.h"
 #include "pc/emu/machine.h"
 
@@ -23,7 +23,7 @@ class EmulatedPc {
   public:
     struct Settings {
         emu::MachineOptions machine;
-        AudioOut* audio = nullptr;  // null: silent, paced by the clock
+        audio::SoundDevice* audio = nullptr;  // null: silent, paced by the clock
         bool rawChipOutput = false;
         std::function<void()> wake;  // called on this thread when a picture or the end is posted
     };
@@ -36,8 +36,10 @@ class EmulatedPc {
         uint64_t sleeps = 0;
     };
 
-    // The sound queue is kept this far ahead of what plays.
+    // The sound queue is kept this far ahead of what plays, and the machine
+    // sleeps once it is this much further ahead.
     static constexpr double kAudioLeadSeconds = 0.025;
+    static constexpr double kSlackSeconds = 0.010;
 
     explicit EmulatedPc(Settings settings);
     ~EmulatedPc();  // waits for the thread

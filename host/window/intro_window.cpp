@@ -3,18 +3,20 @@
 // picture and turns key presses into scancodes.
 #include <SDL.h>
 #include <errno.h>
+#include <math.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
+#include "audio/sound_device.h"
 #include "common/exit_status.h"
-#include "host/window/audio_out.h"
+#include "host/run_end.h"
+#include "host/time_of_day.h"
 #include "host/window/emulated_pc.h"
 #include "host/window/screen.h"
 #include "host/window/sdl_keys.h"
@@ -50,12 +52,7 @@ emu::MachineOptions machineOptions(const WindowOptions& options) {
     if (options.seed) {
         machine.timeOfDay = *options.seed;
     } else {
-        // The emulated BIOS counts the time of day from the host's clock, so the
-        // intro's random choices differ from run to run as on a PC.
-        const auto since = std::chrono::system_clock::now().time_since_epoch();
-        const auto secondsToday =
-            std::chrono::duration_cast<std::chrono::seconds>(since).count() % 86400;
-        machine.timeOfDay = static_cast<uint32_t>(secondsToday * 182 / 10);
+        machine.timeOfDay = host::timeOfDayFromClock();
     }
     return machine;
 }
@@ -87,10 +84,10 @@ void sayNoDisplay(const std::string& error) {
             error.c_str());
 }
 
-std::unique_ptr<AudioOut> openSound(const WindowOptions& options) {
+std::unique_ptr<audio::SoundDevice> openSound(const WindowOptions& options) {
     if (!options.sound) return nullptr;
     std::string error;
-    std::unique_ptr<AudioOut> audio = AudioOut::open(error);
+    std::unique_ptr<audio::SoundDevice> audio = audio::SoundDevice::open(error);
     if (!audio) fprintf(stderr, "introplay: no sound (%s); running silently\n", error.c_str());
     return audio;
 }
@@ -102,7 +99,7 @@ struct WindowRun {
 };
 
 // The window's event loop, until the emulated PC's program has ended.
-WindowRun runWindow(host::Screen& screen, host::EmulatedPc& pc, AudioOut* audio) {
+WindowRun runWindow(host::Screen& screen, host::EmulatedPc& pc, audio::SoundDevice* audio) {
     WindowRun run;
     host::Frame picture;
     while (!pc.finished()) {
@@ -144,7 +141,8 @@ WindowRun runWindow(host::Screen& screen, host::EmulatedPc& pc, AudioOut* audio)
 // ---- report -------------------------------------------------------------------
 
 void printReport(const WindowOptions& options, const host::Screen& screen,
-                 const host::EmulatedPc& pc, const WindowRun& run, const AudioOut* audio) {
+                 const host::EmulatedPc& pc, const WindowRun& run,
+                 const audio::SoundDevice* audio) {
     if (options.report) {
         const host::EmulatedPc::Cost& c = pc.cost();
         fprintf(
@@ -179,16 +177,9 @@ int finish(const host::EmulatedPc& pc) {
         fprintf(stderr, "introplay: cannot write the standard output: %s\n", strerror(errno));
         return common::kExitOutputFailed;
     }
-    const emu::Machine::RunResult& result = pc.result();
-    switch (result.end) {
-        case emu::Machine::RunResult::End::exited:
-            return result.exitCode;
-        case emu::Machine::RunResult::End::faulted:
-            fprintf(stderr, "introplay: the emulated PC stopped: %s\n", result.fault.c_str());
-            return common::kExitMachineFault;
-        default:
-            return common::kExitDidNotEnd;
-    }
+    const host::RunEnding ending = host::runEnding(pc.result(), INFINITY);
+    if (!ending.message.empty()) fprintf(stderr, "introplay: %s\n", ending.message.c_str());
+    return ending.status;
 }
 
 }  // namespace
@@ -203,7 +194,7 @@ int main(int argc, char** argv) {
         return common::kExitNoDisplay;
     }
     wakeEvent = SDL_RegisterEvents(1);
-    std::unique_ptr<AudioOut> audio = openSound(options);
+    std::unique_ptr<audio::SoundDevice> audio = openSound(options);
 
     // The PC powers on while the window opens: its first pictures wait in
     // the mailbox.

@@ -3,15 +3,9 @@
 #include <map>
 
 #include "common/command_line.h"
+#include "host/time_of_day.h"
 
 namespace host {
-
-namespace {
-
-// BIOS ticks in a day: the time of day runs from 0 to 1800AFh.
-constexpr uint32_t kLastTick = 0x1800AF;
-
-}  // namespace
 
 WindowOptions parseWindowOptions(int argc, char** argv) {
     WindowOptions o;
@@ -31,7 +25,7 @@ WindowOptions parseWindowOptions(int argc, char** argv) {
     CLI::Option* seedOption =
         app.add_option("--seed", seed,
                        "BIOS time of day at power-on, in ticks (default: the host's clock)")
-            ->check(CLI::Range(uint32_t{0}, kLastTick));
+            ->check(CLI::Range(uint32_t{0}, kLastTimeOfDay));
     const std::map<std::string, Presenter> presenters{
         {"auto", Presenter::automatic}, {"gpu", Presenter::gpu}, {"blit", Presenter::blit}};
     std::string presenter = "auto";

@@ -23,6 +23,7 @@ void Adlib::renderTo(Time now) {
         const size_t at = samples_.size();
         samples_.resize(at + n);
         chip_->render(samples_.data() + at, n);
+        if (!raw_) card_.process(samples_.data() + at, n);
     } else if (timersOnly_) {
         chip_->advanceTimers(n);
     } else {

@@ -1,6 +1,8 @@
 // The AdLib card's two ports in front of an OPL2 chip. Register writes are
 // stamped with the machine's clock; the chip renders up to each write (and up
 // to each status read) before it takes effect, so the sound is sample-exact.
+// What the card hands out has passed its output stage (card_output.h), as a
+// real card's line out has, unless the chip's raw samples are asked for.
 //
 //   port  dir  register
 //   388h  W    register index
@@ -13,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "pc/emu/card_output.h"
 #include "pc/emu/clock.h"
 
 namespace emu {
@@ -49,7 +52,11 @@ class Adlib {
     bool present() const { return chip_ != nullptr; }
     // Keep rendered samples for takeSamples(); otherwise the chip only advances.
     void keepSamples(bool keep) { keepSamples_ = keep; }
-    // Renders up to `now` and hands over what was rendered since the last call.
+    // Hand out the chip's own samples, without the card's output stage; set
+    // before the first sample is kept.
+    void rawChipOutput(bool raw) { raw_ = raw; }
+    // Renders up to `now` and hands over what was rendered since the last call,
+    // at kOplSampleRateHz.
     void takeSamples(Time now, std::vector<int16_t>& out);
     // When no samples are kept, advance only the chip's timers.
     void advanceTimersOnly(bool only) { timersOnly_ = only; }
@@ -69,6 +76,8 @@ class Adlib {
     bool logWrites_ = true;
     bool keepSamples_ = false;
     bool timersOnly_ = false;
+    bool raw_ = false;
+    CardOutput card_{kOplSampleRateHz};
     uint8_t timersRunning_ = 0;  // register 04h's start bits as they stand
     std::vector<int16_t> samples_;
     uint64_t samplesRendered_ = 0;

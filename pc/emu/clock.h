@@ -15,6 +15,13 @@ constexpr Time kPitInputPeriod = 12;    // PIT input: 1193181.67 Hz
 constexpr Time kOplSamplePeriod = 288;  // 4 * 72 crystal periods: 49715.9 Hz
 constexpr Time kNever = UINT64_MAX;
 
+// The chip's sample rate, 49715.9 Hz, and the whole number of hertz that
+// sound files and devices are told (49716): one sample every 288 periods.
+constexpr double kOplSampleRateHz = static_cast<double>(kCrystalHz) / kOplSamplePeriod;
+constexpr uint32_t kOplNominalRateHz = 49716;
+static_assert(kOplNominalRateHz == static_cast<uint32_t>(kOplSampleRateHz + 0.5),
+              "the nominal rate is the chip's rounded");
+
 // One ISA bus I/O cycle as a 386 makes it, about 1 us: long enough that the
 // player's 22 status reads after a data write cover the chip's 23 us.
 constexpr Time kPortAccessTime = 15;

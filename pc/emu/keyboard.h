@@ -34,6 +34,7 @@ class Keyboard {
 
     void press(Key key, Time now);
     void release(Key key, Time now);
+    void change(Key key, bool pressed, Time now) { pressed ? press(key, now) : release(key, now); }
 
     // The next moment something happens here, or kNever.
     Time nextEvent() const { return nextByte_ < nextRepeat_ ? nextByte_ : nextRepeat_; }

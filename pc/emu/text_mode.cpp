@@ -78,8 +78,8 @@ void TextScreen::draw(uint8_t* pixels) const {
     for (int row = 0; row < kRows; ++row) {
         for (int line = 0; line < kCellHeight; ++line) {
             uint8_t* out = pixels + (size_t(row) * kCellHeight + line) * kWidth;
-            const bool cursorLine = cursorLit && row == cursorRow && line >= cursorTop &&
-                                    line <= cursorBottom;
+            const bool cursorLine =
+                cursorLit && row == cursorRow && line >= cursorTop && line <= cursorBottom;
             for (int column = 0; column < kColumns; ++column, out += kCellWidth) {
                 drawCellLine(cells[row * kColumns + column], line,
                              cursorLine && column == cursorColumn, blinkLit, out);

@@ -53,7 +53,8 @@ TEST(TextMode, TheTeletypeMovesTheCursorAsDosConsolesDo) {
         Machine m;
         emu::resetTextCursor(m.memory());
         emu::teletype(m.memory(), c.output.data(), c.output.size());
-        for (size_t row = 0; row < c.rows.size(); ++row) EXPECT_EQ(textRow(m.memory(), row), c.rows[row]);
+        for (size_t row = 0; row < c.rows.size(); ++row)
+            EXPECT_EQ(textRow(m.memory(), row), c.rows[row]);
         EXPECT_EQ(cursorOf(m.memory()), c.cursor);
     }
 }
@@ -137,7 +138,7 @@ TEST(TextMode, CellsAreTheFontsGlyphsInTheirAttributesColours) {
     memory.write16(TextScreen::kMemoryAddress + 2, 0x07C4);  // a horizontal line
     memory.write16(TextScreen::kMemoryAddress + 4, 0x072D);  // '-'
     memory.write16(TextScreen::kMemoryAddress + 6, 0x8F58);  // 'X', blinking white
-    memory.write8(emu::bios::kCursorColumn, 10);  // the cursor away from them
+    memory.write8(emu::bios::kCursorColumn, 10);             // the cursor away from them
     std::vector<uint8_t> pixels(TextScreen::kWidth * TextScreen::kHeight);
     m.vga().renderIndexed(pixels.data(), 0);
 

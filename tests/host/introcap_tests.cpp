@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "audio/card_output.h"
 #include "audio/dro.h"
+#include "pc/emu/card_output.h"
 #include "pc/emu/opl2/opl2.h"
 #include "tests/support/outside.h"
 
@@ -569,7 +569,7 @@ TEST(Introcap, TheRegisterLogReplaysTheSoundSampleForSample) {
     EXPECT_EQ(differ, 0u) << "first at sample " << first << ": " << replayed[first] << " against "
                           << raw[first];
 
-    audio::CardOutput stage(opl2::Chip::kSampleRateHz);
+    emu::CardOutput stage(opl2::Chip::kSampleRateHz);
     stage.process(replayed.data(), replayed.size());
     EXPECT_EQ(replayed, card);
     EXPECT_NE(raw, card);

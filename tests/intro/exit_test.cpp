@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "intro/main.h"
+#include "assets/data.h"
 #include "pc/pc.h"
 #include "tests/support/intro_harness.h"
 

@@ -1,10 +1,11 @@
 // The keyboard handler: escapePressed follows the last byte from the keyboard
 // controller alone, and no key reaches the system while the intro runs.
+#include "intro/keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "intro/main.h"
 #include "pc/pc.h"
 #include "tests/support/intro_harness.h"
 

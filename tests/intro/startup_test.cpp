@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "intro/main.h"
-#include "intro/screen.h"
+#include "screen/pictures.h"
+#include "screen/screen.h"
 #include "tests/support/intro_harness.h"
 #include "text/glyphs.h"
 

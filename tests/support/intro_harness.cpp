@@ -4,11 +4,14 @@
 
 #include <algorithm>
 
+#include "intro/exit.h"
+#include "intro/keyboard.h"
 #include "intro/main.h"
-#include "intro/screen.h"
 #include "pc/emu/vga.h"
 #include "pc/pc.h"
 #include "player/music.h"
+#include "screen/pictures.h"
+#include "screen/screen.h"
 #include "tests/support/test_chip.h"
 #include "text/glyphs.h"
 

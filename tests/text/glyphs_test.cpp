@@ -6,7 +6,8 @@
 
 #include <functional>
 
-#include "intro/main.h"
+#include "assets/data.h"
+#include "intro/keyboard.h"
 #include "tests/support/intro_harness.h"
 
 namespace {

@@ -7,7 +7,6 @@
 
 #include <functional>
 
-#include "intro/main.h"
 #include "tests/support/intro_harness.h"
 
 namespace {

@@ -20,13 +20,11 @@
 #include "assets/unpack.h"
 #include "intro/logo.h"
 #include "intro/main.h"
-#include "intro/pictures.h"
-#include "intro/screen.h"
 #include "player/music.h"
+#include "screen/pictures.h"
+#include "screen/screen.h"
 #include "text/glyphs.h"
 #include "text/transitions.h"
-
-PC_STATE pc::FarPtr logoBuffer;
 
 extern "C" {
 void __real__Z11waitRetracev();

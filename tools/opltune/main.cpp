@@ -22,17 +22,16 @@
 #include "common/command_line.h"
 #include "common/exit_status.h"
 #include "common/output_file.h"
+#include "pc/emu/clock.h"
 #include "pc/emu/opl2/opl2.h"
 #include "tools/opltune/tune.h"
 
 namespace {
 
-constexpr uint32_t kChipRateNominalHz = 49716;
-
 struct Options {
     std::string wavPath = "tune.wav";
     std::string droPath;
-    uint32_t rateHz = kChipRateNominalHz;
+    uint32_t rateHz = emu::kOplNominalRateHz;
 };
 
 // Renders the tune at the chip's rate, making each write at its time.
@@ -88,7 +87,7 @@ int main(int argc, char** argv) {
     const std::vector<opltune::TimedWrite> tune = opltune::buildTune();
     const uint32_t lengthMs = opltune::tuneLengthMs();
     std::vector<int16_t> samples = renderTune(tune, lengthMs);
-    if (options.rateHz != kChipRateNominalHz) samples = resampled(samples, options.rateHz);
+    if (options.rateHz != emu::kOplNominalRateHz) samples = resampled(samples, options.rateHz);
     if (!audio::writeWav(options.wavPath, options.rateHz, samples)) {
         fprintf(stderr, "opltune: cannot write %s: %s\n", options.wavPath.c_str(), strerror(errno));
         return common::kExitOutputFailed;

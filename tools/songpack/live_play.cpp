@@ -13,8 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "audio/pacer.h"
+#include "audio/sound_device.h"
 #include "common/exit_status.h"
-#include "host/window/audio_out.h"
 #include "pc/emu/machine.h"
 #include "player/state.h"
 #include "tools/songpack/play.h"
@@ -25,8 +26,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr emu::Time kAudioStep = emu::fromMilliseconds(2);
 constexpr double kAudioLeadSeconds = 0.05;
+constexpr double kSlackSeconds = 0.010;
 constexpr emu::Time kPollStep = emu::fromMilliseconds(10);
 constexpr char kEscape = 0x1B;
 
@@ -111,7 +112,7 @@ int playLive(const std::string& name, std::span<const uint8_t> bytes,
              const songfile::Module& module, double seconds) {
     Terminal terminal;
     std::string error;
-    std::unique_ptr<AudioOut> audio = AudioOut::open(error);
+    std::unique_ptr<audio::SoundDevice> audio = audio::SoundDevice::open(error);
     if (!audio)
         fprintf(stderr, "songtool: no sound device (%s); playing silently\n", error.c_str());
     const bool live = isatty(STDOUT_FILENO);
@@ -119,9 +120,8 @@ int playLive(const std::string& name, std::span<const uint8_t> bytes,
            module.songLength);
     fflush(stdout);
 
-    auto start = Clock::now();
-    emu::Time lastAudio = 0, lastPoll = 0;
-    std::vector<int16_t> samples;
+    audio::Pacer pacer(audio.get(), {kAudioLeadSeconds, kSlackSeconds});
+    emu::Time lastPoll = 0;
     bool paused = false, quit = false;
     int shownOrder = -1, shownRow = -1;
     auto show = [&](const PlayerState& s) {
@@ -165,24 +165,10 @@ int playLive(const std::string& name, std::span<const uint8_t> bytes,
                     show(*state);
                 }
             }
-            start += Clock::now() - pausedAt;
+            pacer.stoodStill(Clock::now() - pausedAt);
         }
         if (quit || stopSignalled) return false;
-        if (audio) {
-            if (now - lastAudio >= kAudioStep) {
-                lastAudio = now;
-                samples.clear();
-                machine.adlib().takeSamples(now, samples);
-                audio->push(samples.data(), samples.size());
-            }
-            // The sound card's clock paces the machine: stay a little ahead of it.
-            while (audio->bufferedSeconds() > kAudioLeadSeconds && !stopSignalled) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        } else {
-            std::this_thread::sleep_until(
-                start + std::chrono::nanoseconds(static_cast<int64_t>(emu::toSeconds(now) * 1e9)));
-        }
+        pacer.timePassed(machine.adlib(), now);
         return true;
     };
     const PlayResult played = playModule(bytes, options);

@@ -6,7 +6,8 @@
 #include <memory>
 
 #include "pc/emu/machine.h"
-#include "pc/emu/opl2/opl2.h"
+#include "pc/emu/opl2_chip.h"
+#include "pc/emu/ports.h"
 #include "pc/pc.h"
 #include "player/clock.h"
 #include "player/handle.h"
@@ -18,16 +19,12 @@ namespace songplay {
 
 namespace {
 
-constexpr uint16_t kVgaStatusPort = 0x3DA;
-constexpr uint16_t kTimerPort = 0x40;
-constexpr uint8_t kTimerVector = 0x08;
-
 // Our OPL2 behind the AdLib card; it also notes, for every register write,
 // the player's tick and the timer divisor in force.
-class RecordingChip : public emu::OplChip {
+class RecordingChip : public emu::Opl2Chip {
   public:
     void write(uint8_t reg, uint8_t value) override {
-        chip_.write(reg, value);
+        Opl2Chip::write(reg, value);
         if (!machine_ || !log_) return;
         TimedWrite w;
         w.time = machine_->now();
@@ -36,7 +33,7 @@ class RecordingChip : public emu::OplChip {
         w.value = value;
         w.divisor = machine_->pit().programmedCount();
         const auto& counts = machine_->portCounts();
-        const auto it = counts.find(kTimerPort);
+        const auto it = counts.find(emu::kPitCounter0Port);
         w.divisorWrites = it == counts.end() ? 0 : it->second.writes / 2;
         w.stopping = stopping_;
         writes_.push_back(w);
@@ -45,7 +42,7 @@ class RecordingChip : public emu::OplChip {
     void noteTimePassed() {
         if (!log_) return;
         const auto& counts = machine_->portCounts();
-        const auto it = counts.find(kTimerPort);
+        const auto it = counts.find(emu::kPitCounter0Port);
         const uint64_t divisors = it == counts.end() ? 0 : it->second.writes / 2;
         if (divisors == divisorsSeen_) return;
         divisorsSeen_ = divisors;
@@ -54,16 +51,13 @@ class RecordingChip : public emu::OplChip {
                                          writes_.size()});
     }
     void markStop() { stopping_ = true; }
-    uint8_t status() const override { return chip_.status(); }
-    void render(int16_t* out, size_t samples) override { chip_.render(out, samples); }
-    void advanceTimers(size_t samples) override { chip_.advanceTimers(samples); }
 
     void attach(emu::Machine* machine, bool log) {
         machine_ = machine;
         log_ = log;
         // Ticks count from the moment the player takes the timer's vector.
         machine->onVectorSet = [this](uint8_t vector, pc::FarPtr) {
-            if (vector == kTimerVector && !hooked_) {
+            if (vector == pc::kTimerVector && !hooked_) {
                 hooked_ = true;
                 ticksAtHook_ = machine_->timerInterrupts();
             }
@@ -74,7 +68,6 @@ class RecordingChip : public emu::OplChip {
     std::vector<DivisorWrite>& divisors() { return divisors_; }
 
   private:
-    opl2::Chip chip_;
     emu::Machine* machine_ = nullptr;
     bool log_ = false;
     bool hooked_ = false;
@@ -86,10 +79,6 @@ class RecordingChip : public emu::OplChip {
 };
 
 }  // namespace
-
-double chipRateHz() {
-    return opl2::Chip::kSampleRateHz;
-}
 
 PlayResult playModule(std::span<const uint8_t> module, const PlayOptions& options) {
     PlayResult result;
@@ -109,6 +98,7 @@ PlayResult playModule(std::span<const uint8_t> module, const PlayOptions& option
     emu::Machine machine(machineOptions, std::move(owned));
     chip->attach(&machine, options.logWrites);
     machine.adlib().keepSamples(options.keepSamples);
+    machine.adlib().rawChipOutput(options.rawChipOutput);
     machine.adlib().logWrites(false);
 
     const PlayerState* playing = nullptr;
@@ -132,7 +122,7 @@ PlayResult playModule(std::span<const uint8_t> module, const PlayOptions& option
         memcpy(song, module.data(), module.size());
         playerInit(song, state, 0);
         playing = state;
-        while (machine.now() < end && !stop) pc::inb(kVgaStatusPort);
+        while (machine.now() < end && !stop) pc::inb(emu::kInputStatusPort);
         chip->markStop();
         playerStop();
         playing = nullptr;

@@ -22,9 +22,10 @@ struct PlayerState;
 namespace songplay {
 
 struct PlayOptions {
-    double seconds = 60;      // of virtual time; infinity = until onTimePassed says stop
-    bool keepSamples = true;  // the sound, at the chip's rate
-    bool logWrites = false;   // every OPL register write and timer divisor with its tick
+    double seconds = 60;         // of virtual time; infinity = until onTimePassed says stop
+    bool keepSamples = true;     // the card's sound, at the chip's rate
+    bool rawChipOutput = false;  // the chip's own samples instead
+    bool logWrites = false;      // every OPL register write and timer divisor with its tick
     // Called as virtual time passes (often: every platform call), with the
     // player's state once playerInit has made it; a real-time host takes the
     // sound and sleeps here. Returning false stops the song (playerStop).
@@ -57,15 +58,12 @@ struct DivisorWrite {
 struct PlayResult {
     bool ok = false;
     std::string error;             // when not ok
-    std::vector<int16_t> samples;  // 16-bit mono at kChipRateHz
+    std::vector<int16_t> samples;  // 16-bit mono at emu::kOplSampleRateHz
     std::vector<TimedWrite> writes;
     std::vector<DivisorWrite> divisors;  // when logWrites
     uint64_t ticks = 0;                  // timer interrupts served by the player
     uint16_t finalDivisor = 0;           // the divisor after playerStop
 };
-
-// The chip's output rate, 3.579545 MHz / 72.
-double chipRateHz();
 
 // Plays `module`, which must have passed songfile::loadModule, for
 // options.seconds of virtual time. Refuses (ok false, error set) a module

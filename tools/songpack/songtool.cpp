@@ -5,6 +5,7 @@
 //   songtool info FILE
 //   songtool text FILE [--raw-instruments]
 //   songtool render FILE [--wav OUT.wav] [--oplog OUT.txt] [--seconds S] [--rate HZ]
+//                        [--raw-chip-output]
 //   songtool play [FILE]
 //
 // FILE is a module or a song source, which is packed first. Every command
@@ -29,6 +30,7 @@
 #include "common/exit_status.h"
 #include "common/input_file.h"
 #include "common/output_file.h"
+#include "pc/emu/clock.h"
 #include "tools/songpack/live_play.h"
 #include "tools/songpack/module.h"
 #include "tools/songpack/module_text.h"
@@ -68,6 +70,7 @@ struct RenderOptions {
     std::string oplog;
     double seconds = 60;
     int rate = 0;
+    bool rawChipOutput = false;
 };
 
 int render(const std::string& path, const Loaded& song, const RenderOptions& r) {
@@ -75,15 +78,16 @@ int render(const std::string& path, const Loaded& song, const RenderOptions& r) 
     options.seconds = r.seconds;
     options.keepSamples = !r.wav.empty();
     options.logWrites = !r.oplog.empty();
+    options.rawChipOutput = r.rawChipOutput;
     const songplay::PlayResult played = songplay::playModule(song.bytes, options);
     if (!played.ok) return fail(path + ": cannot play: " + played.error, common::kExitUsage);
     bool ok = true;
     if (!r.oplog.empty()) ok = writeOut(r.oplog, songplay::oplogText(path, played)) && ok;
     if (!r.wav.empty()) {
         std::vector<int16_t> samples = played.samples;
-        uint32_t wavRate = static_cast<uint32_t>(songplay::chipRateHz() + 0.5);
+        uint32_t wavRate = emu::kOplNominalRateHz;
         if (r.rate) {
-            audio::Resampler resampler(songplay::chipRateHz(), r.rate,
+            audio::Resampler resampler(emu::kOplSampleRateHz, r.rate,
                                        audio::ResamplerQuality::best);
             resampler.push(played.samples.data(), played.samples.size());
             resampler.finish();
@@ -160,6 +164,8 @@ void addRender(CLI::App* render, RenderOptions& r) {
     render->add_option("--seconds", r.seconds, "of virtual time (default 60)")
         ->check(CLI::Range(0.0, kLongestRenderSeconds));
     render->add_option("--rate", r.rate, "resample the WAV to HZ")->check(CLI::Range(8000, 192000));
+    render->add_flag("--raw-chip-output", r.rawChipOutput,
+                     "the chip's own samples in the WAV, without the card's output stage");
 }
 
 Commands defineCommands(CLI::App& app, Options& o) {

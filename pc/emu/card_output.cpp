@@ -1,8 +1,8 @@
-#include "audio/card_output.h"
+#include "pc/emu/card_output.h"
 
 #include <math.h>
 
-namespace audio {
+namespace emu {
 
 CardOutput::CardOutput(double sampleRateHz) : pole_(exp(-2.0 * M_PI * kCutoffHz / sampleRateHz)) {}
 
@@ -20,4 +20,4 @@ void CardOutput::process(int16_t* samples, size_t count) {
     }
 }
 
-}  // namespace audio
+}  // namespace emu

@@ -5,15 +5,14 @@
 // The cut-off is 5 Hz: low enough that the lowest note a song can use (a bass
 // drum's fundamental, 40 Hz and up) loses under 1% of its level and no phase a
 // listener could hear, high enough that the offset settles within a second of
-// the chip's first note. The chip's own samples stay exact; this is applied
-// only where sound leaves the program (the window, --wav, --video), and each
-// of those has a way to keep the chip's raw output instead.
+// the chip's first note. The emulated card (adlib.h) applies it to every
+// sample it hands out, unless it is asked for the chip's raw samples.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
-namespace audio {
+namespace emu {
 
 class CardOutput {
   public:
@@ -31,4 +30,4 @@ class CardOutput {
     double previousOutput_ = 0;
 };
 
-}  // namespace audio
+}  // namespace emu

@@ -1,15 +1,16 @@
-#include "audio/card_output.h"
+#include "pc/emu/card_output.h"
 
 #include <gtest/gtest.h>
 #include <math.h>
 
 #include <vector>
 
-#include "pc/emu/opl2/opl2.h"
+#include "pc/emu/opl2_chip.h"
+#include "pc/emu/ports.h"
 
 namespace {
 
-constexpr double kRateHz = opl2::Chip::kSampleRateHz;
+constexpr double kRateHz = emu::kOplSampleRateHz;
 
 // A tone of `hz` at `amplitude` on top of `offset`, `seconds` long.
 std::vector<int16_t> tone(double hz, double amplitude, double offset, double seconds) {
@@ -33,7 +34,7 @@ double peak(const int16_t* s, size_t n) {
 
 TEST(CardOutput, RemovesTheChipsOffsetWithinASecond) {
     auto s = tone(440, 8000, 1300, 3);
-    audio::CardOutput card(kRateHz);
+    emu::CardOutput card(kRateHz);
     card.process(s.data(), s.size());
     size_t oneSecond = static_cast<size_t>(kRateHz);
     EXPECT_NEAR(mean(s.data() + oneSecond, s.size() - oneSecond), 0, 15);
@@ -42,7 +43,7 @@ TEST(CardOutput, RemovesTheChipsOffsetWithinASecond) {
 TEST(CardOutput, KeepsTheLevelOfTheLowestNotes) {
     for (double hz : {40.0, 100.0, 1000.0}) {
         auto s = tone(hz, 10000, 0, 2);
-        audio::CardOutput card(kRateHz);
+        emu::CardOutput card(kRateHz);
         card.process(s.data(), s.size());
         size_t settled = s.size() / 2;
         EXPECT_GT(peak(s.data() + settled, s.size() - settled), 0.99 * 10000) << hz << " Hz";
@@ -52,7 +53,7 @@ TEST(CardOutput, KeepsTheLevelOfTheLowestNotes) {
 TEST(CardOutput, ContinuesAcrossCallsAsInOne) {
     auto whole = tone(60, 20000, 3000, 0.5);
     auto split = whole;
-    audio::CardOutput a(kRateHz), b(kRateHz);
+    emu::CardOutput a(kRateHz), b(kRateHz);
     a.process(whole.data(), whole.size());
     b.process(split.data(), 1000);
     b.process(split.data() + 1000, split.size() - 1000);
@@ -62,11 +63,46 @@ TEST(CardOutput, ContinuesAcrossCallsAsInOne) {
 TEST(CardOutput, HoldsAFullScaleStepToTheSixteenBitRange) {
     // Each step overshoots by about 20 before the capacitor's charge is held.
     std::vector<int16_t> rising = {-32768, 32767}, falling = {32767, -32768};
-    audio::CardOutput a(kRateHz), b(kRateHz);
+    emu::CardOutput a(kRateHz), b(kRateHz);
     a.process(rising.data(), rising.size());
     b.process(falling.data(), falling.size());
     EXPECT_EQ(rising[1], 32767);
     EXPECT_EQ(falling[1], -32768);
+}
+
+}  // namespace
+
+namespace {
+
+// The card hands out what its output stage makes of the chip's samples, or
+// the chip's own when asked: a note written at odd moments, both ways.
+std::vector<int16_t> cardSound(bool raw) {
+    emu::Adlib card(emu::makeOpl2Chip());
+    card.keepSamples(true);
+    card.rawChipOutput(raw);
+    std::vector<int16_t> taken;
+    const struct {
+        emu::Time at;
+        uint8_t reg, value;
+    } writes[] = {{1000, 0x20, 0x01}, {1000, 0x23, 0x01},   {1300, 0x43, 0x00},
+                  {1300, 0x63, 0xF0}, {1301, 0x83, 0x0F},   {2900, 0xA0, 0x98},
+                  {5000, 0xB0, 0x31}, {400000, 0xB0, 0x11}, {700001, 0xB0, 0x31}};
+    for (const auto& w : writes) {
+        card.write(emu::kAdlibIndexPort, w.reg, w.at);
+        card.write(emu::kAdlibDataPort, w.value, w.at);
+        card.takeSamples(w.at + 77, taken);
+    }
+    card.takeSamples(emu::kCrystalHz, taken);
+    return taken;
+}
+
+TEST(Adlib, HandsOutTheCardsOutputStageOrTheChipsRawSamples) {
+    const std::vector<int16_t> raw = cardSound(true);
+    std::vector<int16_t> filtered = raw;
+    emu::CardOutput(emu::kOplSampleRateHz).process(filtered.data(), filtered.size());
+    EXPECT_EQ(raw.size(), size_t(emu::kCrystalHz / emu::kOplSamplePeriod));
+    EXPECT_EQ(cardSound(false), filtered);
+    EXPECT_NE(filtered, raw);
 }
 
 }  // namespace

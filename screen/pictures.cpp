@@ -1,10 +1,11 @@
-#include "intro/pictures.h"
+#include "screen/pictures.h"
 
 #include "assets/data.h"
 #include "assets/unpack.h"
-#include "intro/main.h"
-#include "intro/screen.h"
-#include "text/glyphs.h"
+#include "screen/screen.h"
+
+PC_STATE pc::FarPtr logoBuffer;
+PC_STATE pc::FarPtr fontBuffer;
 
 namespace {
 

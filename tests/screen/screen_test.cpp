@@ -1,6 +1,7 @@
 // The screen layer: pixel addressing, the row offset table, the retrace wait
 // and the DAC write.
-#include "intro/screen.h"
+
+#include "screen/screen.h"
 
 #include <gtest/gtest.h>
 

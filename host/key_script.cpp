@@ -1,4 +1,4 @@
-#include "host/capture/key_script.h"
+#include "host/key_script.h"
 
 #include <ctype.h>
 #include <stdlib.h>

@@ -6,6 +6,14 @@
 
 #include <stdint.h>
 
+#include "pc/pc.h"
+
+// The heap copies of the logo picture (35200 bytes, rows of 320 bytes) and of
+// the font sheet (10704 bytes, rows of 320 bytes, as assets/data.h has them):
+// start-up takes them, the exit sequence frees them.
+extern pc::FarPtr logoBuffer;
+extern pc::FarPtr fontBuffer;
+
 // Both buffers taken; nothing unpacked yet.
 void startUnpackingPictures();
 // On return the logo's picture rows 0 to `row` are whole.

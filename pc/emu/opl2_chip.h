@@ -1,13 +1,15 @@
-#include "host/program.h"
+// Our YM3812 emulation (pc/emu/opl2) as the chip behind the AdLib ports, for
+// every host and tool. Open for a tool that also notes what is written.
+#pragma once
 
+#include <memory>
+
+#include "pc/emu/adlib.h"
 #include "pc/emu/opl2/opl2.h"
 
-namespace host {
+namespace emu {
 
-namespace {
-
-// Our YM3812 emulation behind the machine's AdLib ports.
-class Opl2Chip : public emu::OplChip {
+class Opl2Chip : public OplChip {
   public:
     void write(uint8_t reg, uint8_t value) override { chip_.write(reg, value); }
     uint8_t status() const override { return chip_.status(); }
@@ -18,10 +20,8 @@ class Opl2Chip : public emu::OplChip {
     opl2::Chip chip_;
 };
 
-}  // namespace
-
-std::unique_ptr<emu::OplChip> makeOplChip() {
+inline std::unique_ptr<OplChip> makeOpl2Chip() {
     return std::make_unique<Opl2Chip>();
 }
 
-}  // namespace host
+}  // namespace emu

@@ -1,18 +1,20 @@
-#include "host/window/audio_out.h"
+#include "audio/sound_device.h"
 
-#include "pc/emu/opl2/opl2.h"
+#include "pc/emu/clock.h"
+
+namespace audio {
 
 namespace {
 
 // The chip's own rate (49716 Hz, 2 ppm fast): a device that takes it plays
 // the samples as they are, and only one that insists on its own rate costs a
 // resampler here.
-const int kWantedRateHz = static_cast<int>(opl2::Chip::kSampleRateHz + 0.5);
+constexpr int kWantedRateHz = static_cast<int>(emu::kOplNominalRateHz);
 constexpr int kBufferSamples = 256;  // 5.1 ms a device buffer at 49716 Hz
 
 }  // namespace
 
-std::unique_ptr<AudioOut> AudioOut::open(std::string& error) {
+std::unique_ptr<SoundDevice> SoundDevice::open(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -29,23 +31,23 @@ std::unique_ptr<AudioOut> AudioOut::open(std::string& error) {
         return nullptr;
     }
     SDL_PauseAudioDevice(device, 0);
-    return std::unique_ptr<AudioOut>(new AudioOut(device, have.freq, have.samples));
+    return std::unique_ptr<SoundDevice>(new SoundDevice(device, have.freq, have.samples));
 }
 
-AudioOut::AudioOut(SDL_AudioDeviceID device, int rateHz, int bufferSamples)
+SoundDevice::SoundDevice(SDL_AudioDeviceID device, int rateHz, int bufferSamples)
     : device_(device),
       resampler_(rateHz == kWantedRateHz
                      ? nullptr
-                     : std::make_unique<audio::Resampler>(opl2::Chip::kSampleRateHz, rateHz,
-                                                          audio::ResamplerQuality::fastest)),
+                     : std::make_unique<Resampler>(emu::kOplSampleRateHz, rateHz,
+                                                   ResamplerQuality::fastest)),
       rateHz_(rateHz),
       bufferSamples_(bufferSamples) {}
 
-AudioOut::~AudioOut() {
+SoundDevice::~SoundDevice() {
     SDL_CloseAudioDevice(device_);
 }
 
-void AudioOut::push(const int16_t* samples, size_t count) {
+void SoundDevice::push(const int16_t* samples, size_t count) {
     const double queued = bufferedSeconds();
     if (started_) {
         if (queued == 0) ++underruns_;
@@ -64,10 +66,12 @@ void AudioOut::push(const int16_t* samples, size_t count) {
     }
 }
 
-double AudioOut::bufferedSeconds() const {
+double SoundDevice::bufferedSeconds() const {
     return SDL_GetQueuedAudioSize(device_) / (2.0 * rateHz_);
 }
 
-void AudioOut::pause() {
+void SoundDevice::pause() {
     SDL_PauseAudioDevice(device_, 1);
 }
+
+}  // namespace audio

@@ -1,5 +1,6 @@
 // The screen layer: the only code that touches the display hardware. Everything
-// above it works in frame-buffer bytes, DAC entries and counts of retraces.
+// above it (intro/, text/) works in frame-buffer bytes, DAC entries and counts
+// of retraces; the layer needs nothing of theirs.
 #pragma once
 
 #include <stdint.h>

@@ -1,6 +1,6 @@
-// The sound card's output on the host: samples at the OPL2's own rate go in,
-// a band-limited resampler takes them to the device's rate when the device
-// will not take the chip's, and the device plays them from its queue.
+// The host's sound device (SDL2) as the emulated card's speaker: samples at the OPL2's own rate go
+// in, a band-limited resampler takes them to the device's rate when the device will not take the
+// chip's, and the device plays them from its queue.
 #pragma once
 
 #include <SDL.h>
@@ -12,11 +12,15 @@
 
 #include "audio/resampler.h"
 
-class AudioOut {
+namespace audio {
+
+class SoundDevice {
   public:
     // Null, with `error` saying why, when there is no audio device.
-    static std::unique_ptr<AudioOut> open(std::string& error);
-    ~AudioOut();
+    static std::unique_ptr<SoundDevice> open(std::string& error);
+    ~SoundDevice();
+    SoundDevice(const SoundDevice&) = delete;
+    SoundDevice& operator=(const SoundDevice&) = delete;
 
     // Takes samples at the chip's rate (49716 Hz).
     void push(const int16_t* samples, size_t count);
@@ -31,10 +35,10 @@ class AudioOut {
     double lowestSeconds() const { return lowestSeconds_; }
 
   private:
-    AudioOut(SDL_AudioDeviceID device, int rateHz, int bufferSamples);
+    SoundDevice(SDL_AudioDeviceID device, int rateHz, int bufferSamples);
 
     SDL_AudioDeviceID device_;
-    std::unique_ptr<audio::Resampler> resampler_;  // null: the device takes the chip's rate
+    std::unique_ptr<Resampler> resampler_;  // null: the device takes the chip's rate
     std::vector<int16_t> out_;
     int rateHz_;
     int bufferSamples_;
@@ -42,3 +46,5 @@ class AudioOut {
     int underruns_ = 0;
     double lowestSeconds_ = 1e9;
 };
+
+}  // namespace audio

@@ -1,7 +1,7 @@
-#include "intro/screen.h"
+#include "screen/screen.h"
 
 #include "assets/data.h"
-#include "intro/main.h"
+#include "screen/pictures.h"
 
 PC_STATE uint16_t rowOffset[kScreenHeight];
 
