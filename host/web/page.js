@@ -39,7 +39,7 @@
   };
   const shown = () => Object.freeze({ ...status });
   Object.defineProperty(window, 'intro', {
-    value: Object.freeze({ get status() { return shown(); } }),
+    value: Object.freeze({ get status() { return shown(); }, restart }),
   });
 
   function say(text) {
@@ -111,6 +111,7 @@
   // ---- one run ------------------------------------------------------------
   let run = null;  // the state of the run in progress
   let clickAt = 0;
+  let pending = null;  // the options of the run that replaces this one
 
   function newRun() {
     return {
@@ -126,7 +127,24 @@
       held: new Set(),
       tickAt: 0,
       ticker: 0,
+      origin: 0,            // virtual seconds at the first sound (after a jump)
     };
+  }
+
+  // Runs the intro again with options { seed, keys, jumpToLine, exit }: the
+  // run in progress ends where it is and a new one starts, with the sound as
+  // it was (a page that has not started yet keeps them for its first run).
+  function restart(options) {
+    pending = options;
+    if (status.state === 'running') {
+      if (run && run.wake) {
+        const wake = run.wake;
+        run.wake = null;
+        wake(-1);
+      }
+    } else if (status.state === 'ended' || status.state === 'failed') {
+      start();
+    }
   }
 
   async function start() {
@@ -150,10 +168,13 @@
     if (status.silent) say(`No sound (${status.whyNoSound}): the intro runs silently.`);
     else audio.node.port.postMessage({ reset: true });
 
-    const seed = params.has('seed') ? Number(params.get('seed')) >>> 0
-      : Math.floor((Date.now() / 1000) % 86400 * 18.2);
+    const options = pending || {};
+    pending = null;
+    const seed = options.seed ?? (params.has('seed') ? Number(params.get('seed')) >>> 0
+      : Math.floor((Date.now() / 1000) % 86400 * 18.2));
     const error = module.ccall('webIntroPrepare', 'string', ['number', 'string'],
-                               [seed, params.get('keys') || '']);
+                               [seed, options.keys ?? (params.get('keys') || '')]);
+    if (options.jumpToLine) module._webIntroJump(options.jumpToLine, options.exit ? 1 : 0);
     if (error) {
       status.state = 'failed';
       say(`The key script in the address was refused: ${error}`);
@@ -173,6 +194,12 @@
     } catch (e) {
       code = 257;
       status.output = String(e);
+    }
+    if (pending) {
+      clearInterval(run.ticker);
+      status.state = 'ready';
+      start();
+      return;
     }
     finish(code);
   }
@@ -241,6 +268,8 @@
     status.pictures = picture;
   };
 
+  page.jumped = (seconds) => { run.origin = seconds; };
+
   page.nextKey = () => (run && run.keys.length ? run.keys.shift() : -1);
 
   // ---- the picture --------------------------------------------------------
@@ -250,7 +279,7 @@
     const r = run.report;
     const latency = audio.context.outputLatency || audio.context.baseLatency || 0;
     const since = (performance.now() - r.at) / 1000;
-    return r.consumed / CHIP_RATE + Math.min(since, 0.05) - latency;
+    return run.origin + r.consumed / CHIP_RATE + Math.min(since, 0.05) - latency;
   }
 
   function show() {

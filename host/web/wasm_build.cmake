@@ -3,7 +3,8 @@
 # libraries the page links are defined; the embedded data comes from the
 # native build's assetc, songpack and assetpack, passed in as INTRO_NATIVE_ASSETC,
 # INTRO_NATIVE_SONGPACK and INTRO_NATIVE_ASSETPACK, so that assets/CMakeLists.txt
-# runs unchanged.
+# runs unchanged. Of tools/, the web maker's libraries (their folders define
+# nothing else under emscripten).
 
 # em++ runs its JavaScript tools under whatever node is on the PATH when it
 # links; they need Debian's node modules (acorn) all the same.
@@ -24,8 +25,9 @@ endforeach()
 
 include(cmake/IntroSources.cmake)
 add_subdirectory(pc/emu/opl2)
-# The artwork library, compiled as the maker page will link it.
 add_subdirectory(tools/artwork)
+add_subdirectory(tools/assetc)
+add_subdirectory(tools/songpack)
 add_subdirectory(assets)
 add_subdirectory(pc/emu)
 add_subdirectory(host)

@@ -38,9 +38,19 @@ constexpr size_t kSlotPixels = emu::Vga::kFrameBytes;
 constexpr emu::Time kKeyPollStep = emu::fromMilliseconds(1);
 constexpr size_t kKeyNameBytes = 32;
 
+// How long the page holds Escape after a jump to the exit sequence: the intro
+// takes itself apart while the key is down.
+constexpr emu::Time kExitHold = emu::fromMilliseconds(2000);
+constexpr emu::Key kEscapeKey{0x01, false};
+
 struct Session {
     emu::MachineOptions options;
     host::KeyScript script;
+    // A jump: the machine runs as fast as it can, showing and sounding
+    // nothing, until the intro is about to show the pair whose first line is
+    // jumpToLine (1-based; 0 = no jump); then Escape goes down if asked.
+    int jumpToLine = 0;
+    bool escapeAfterJump = false;
     std::string output;
     std::vector<uint32_t> frames = std::vector<uint32_t>(kFrameSlots * kSlotPixels);
 };
@@ -56,6 +66,8 @@ EM_JS(void, pageFrame, (double picture, double retrace, double seconds),
       { Module.introPage.frame(picture, retrace, seconds); });
 EM_JS(void, pageSound, (const int16_t* samples, int count),
       { Module.introPage.sound(samples, count); });
+// A jump has ended at `seconds`: the sound from now on starts there.
+EM_JS(void, pageJumped, (double seconds), { Module.introPage.jumped(seconds); });
 // The next key change the page holds: (pressed << 16) | (extended << 8) | code,
 // or -1.
 EM_JS(int, pageNextKey, (), { return Module.introPage.nextKey(); });
@@ -86,6 +98,20 @@ uint64_t storeFrame(const emu::Machine& machine, host::Frame& last, uint64_t pic
     return pictures + 1;
 }
 
+// The sound is kept again from the jump's end on, and Escape goes down if the
+// jump was to the exit sequence.
+void endJump(emu::Machine& machine, bool sound) {
+    // What the chip made before now is not kept: rendered here, unkept.
+    std::vector<int16_t> unheard;
+    machine.adlib().takeSamples(machine.now(), unheard);
+    machine.adlib().keepSamples(sound);
+    pageJumped(emu::toSeconds(machine.now()));
+    if (!session.escapeAfterJump) return;
+    machine.keyboard().press(kEscapeKey, machine.now());
+    machine.schedule(machine.now() + kExitHold,
+                     [&machine] { machine.keyboard().release(kEscapeKey, machine.now()); });
+}
+
 }  // namespace
 
 extern "C" {
@@ -99,6 +125,8 @@ EMSCRIPTEN_KEEPALIVE const char* webIntroPrepare(uint32_t timeOfDay, const char*
     session.options = emu::MachineOptions{};
     session.options.timeOfDay = timeOfDay % emu::bios::kTicksPerDay;
     session.script = host::KeyScript{};
+    session.jumpToLine = 0;
+    session.escapeAfterJump = false;
     std::string text = keyScript ? keyScript : "";
     for (char& c : text) {
         if (c == ';') c = '\n';
@@ -109,13 +137,22 @@ EMSCRIPTEN_KEEPALIVE const char* webIntroPrepare(uint32_t timeOfDay, const char*
     return error.c_str();
 }
 
+// Makes the next run (after webIntroPrepare) jump to the pair whose first line
+// is `firstLine`, and then hold Escape when `escape` is set.
+EMSCRIPTEN_KEEPALIVE void webIntroJump(int firstLine, int escape) {
+    session.jumpToLine = firstLine;
+    session.escapeAfterJump = escape != 0;
+}
+
 // Runs the intro to its end, sleeping whenever it is ahead of the page.
 // Returns its exit code, or 256 + the exit status a host gives any other end
-// (host/run_end.h); after a fault the output is the fault.
+// (host/run_end.h); after a fault the output is the fault. The page ends a run
+// it replaces by answering a wait with a negative target.
 EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
     emu::Machine machine(session.options, emu::makeOpl2Chip());
     machine.adlib().logWrites(false);
-    machine.adlib().keepSamples(sound != 0);
+    bool jumping = session.jumpToLine > 0;
+    machine.adlib().keepSamples(sound != 0 && !jumping);
     host::ScriptedKeys keys(machine, session.script);
 
     std::vector<int16_t> samples;
@@ -125,10 +162,16 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
     uint64_t pictures = 0;
     machine.onRetrace = [&](uint64_t n) {
         keys.atRetrace(n);
+        if (jumping) {
+            if (messageIndex != session.jumpToLine) return;
+            jumping = false;
+            endJump(machine, sound != 0);
+        }
         pictures = storeFrame(machine, *picture, pictures);
         pageFrame(double(pictures), double(n), emu::toSeconds(machine.now()));
     };
     machine.onTimePassed = [&](emu::Time now) {
+        if (jumping) return;
         if (now - lastKeyPoll >= kKeyPollStep) {
             lastKeyPoll = now;
             for (int k = pageNextKey(); k >= 0; k = pageNextKey()) applyKey(machine, k);
@@ -139,7 +182,9 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
             machine.adlib().takeSamples(now, samples);
             pageSound(samples.data(), int(samples.size()));
         }
-        target = static_cast<emu::Time>(pageWait(emu::toSeconds(now)) * emu::kCrystalHz);
+        const double next = pageWait(emu::toSeconds(now));
+        if (next < 0) throw emu::MachineHalt{};
+        target = static_cast<emu::Time>(next * emu::kCrystalHz);
     };
 
     const auto result = machine.run([] { introMain(); });

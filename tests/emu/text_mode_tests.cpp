@@ -145,7 +145,7 @@ TEST(TextMode, CellsAreTheFontsGlyphsInTheirAttributesColours) {
     const std::vector<uint8_t> a = cellOf(pixels, 0, 0);
     for (int line = 0; line < 16; ++line) {
         for (int dot = 0; dot < 9; ++dot) {
-            const bool set = dot < 8 && (emu::kVgaFont['A'][line] & (0x80 >> dot));
+            const bool set = dot < 8 && (emu::kVgaFont[uint8_t('A')][line] & (0x80 >> dot));
             // Yellow is DAC entry 3Eh, blue 01h.
             ASSERT_EQ(a[line * 9 + dot], set ? 0x3E : 0x01) << "line " << line << " dot " << dot;
         }

@@ -180,6 +180,28 @@ class WebPage(unittest.TestCase):
                        and s["audibleSamples"] > 0)
         self.assertEqual(b.console_errors(), [])
 
+    def test_a_run_replaced_by_a_jump_shows_the_same_frames(self):
+        b = self.open("?seed=0")
+        b.wait("the module", lambda s: s["state"] == "ready")
+        b.click("cover")
+        b.wait("the logo", lambda s: s["shownRetrace"] > 100)
+        # To the first pair: the machine runs ahead unseen, the frames from
+        # there on are introcap's at the same retraces.
+        b.driver.execute_script("window.intro.restart({ seed: 0, jumpToLine: 1 })")
+        s = b.wait("the jump", lambda s: s["run"] == 2 and s["shownRetrace"] > 0)
+        self.assertGreater(s["shownRetrace"], 250)  # the band opens for the first pair near 295
+        b.wait("the first pair at rest", lambda s: s["shownRetrace"] >= 441)
+        retrace, shown = b.canvas()
+        with tempfile.TemporaryDirectory() as folder:
+            expected = introcap_frame(0, retrace, folder)
+        self.assertEqual(list(shown.getdata()), list(expected.getdata()), f"retrace {retrace}")
+        # To the exit sequence: the same jump, then Escape.
+        b.driver.execute_script("window.intro.restart({ seed: 0, jumpToLine: 1, exit: true })")
+        s = b.wait("the end", lambda s: s["run"] == 3 and s["state"] == "ended", 20)
+        self.assertEqual(s["exitCode"], 0)
+        self.assertEqual(b.text("dos").split("\n")[1:3], self.credits)
+        self.assertEqual(b.console_errors(), [])
+
     def test_a_key_script_in_the_address_ends_the_intro(self):
         keys = urllib.parse.quote("at 2s hold Escape 3s;# the exit sequence takes about 1.5 s")
         b = self.open(f"?seed=32&keys={keys}")

@@ -1,30 +1,36 @@
 #include "credits.h"
 
 #include "asset_error.h"
-#include "quoted_lines.h"
 
 namespace assetc {
 
-std::array<std::string, kCreditLines> readCredits(const std::string& path) {
+std::optional<LineFault> creditLineFault(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c > 0x7E) {
+            return LineFault{i, "character " + characterText(text[i]) +
+                                    " is not printable ASCII; credit lines use only the "
+                                    "characters from the space to '~'"};
+        }
+    }
+    if (text.size() > kCreditCharsMax) {
+        return LineFault{LineFault::kWholeLine,
+                         "line has " + std::to_string(text.size()) +
+                             " characters; at most 79 fit a line of the 80-column text screen"};
+    }
+    return std::nullopt;
+}
+
+std::array<std::string, kCreditLines> parseCredits(std::string_view text, const std::string& path) {
     std::array<std::string, kCreditLines> credits;
     int count = 0;
-    for (const QuotedLine& line : readQuotedLines(path, "a credit line")) {
-        const std::string where = path + ":" + std::to_string(line.line);
+    for (const QuotedLine& line : parseQuotedLines(text, path, "a credit line")) {
         if (count == kCreditLines) {
-            throw AssetError(where + ": a third credit line; the intro prints exactly 2");
+            throw AssetError(path + ":" + std::to_string(line.line) +
+                             ": a third credit line; the intro prints exactly 2");
         }
-        for (size_t i = 0; i < line.text.size(); ++i) {
-            const auto c = static_cast<unsigned char>(line.text[i]);
-            if (c < 0x20 || c > 0x7E) {
-                throw AssetError(where + ":" + std::to_string(line.column + i) + ": character " +
-                                 characterText(line.text[i]) +
-                                 " is not printable ASCII; credit lines use only the characters "
-                                 "from the space to '~'");
-            }
-        }
-        if (line.text.size() > kCreditCharsMax) {
-            throw AssetError(where + ": line has " + std::to_string(line.text.size()) +
-                             " characters; at most 79 fit a line of the 80-column text screen");
+        if (const auto fault = creditLineFault(line.text)) {
+            throw AssetError(faultText(path, line, *fault));
         }
         credits[count++] = line.text;
     }

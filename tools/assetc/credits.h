@@ -6,7 +6,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "quoted_lines.h"
 
 namespace assetc {
 
@@ -15,9 +19,15 @@ constexpr int kCreditLines = 2;
 // 80th character would wrap the cursor and the CR LF would leave a blank line.
 constexpr int kCreditCharsMax = 79;
 
-// Reads and checks the credits: exactly two quoted lines of at most 79
-// printable ASCII characters. Throws AssetError with "path:line: rule" (and
-// ":column" where one character is at fault).
+// What is wrong with one credit line's text, if anything: at most 79
+// printable ASCII characters.
+std::optional<LineFault> creditLineFault(std::string_view text);
+
+// Checks the credits file's text (read from `path`): exactly two quoted
+// lines, each as creditLineFault wants. Throws AssetError with "path:line:
+// rule" (and ":column" where one character is at fault).
+std::array<std::string, kCreditLines> parseCredits(std::string_view text, const std::string& path);
+// The same for the file itself (source_files.cpp).
 std::array<std::string, kCreditLines> readCredits(const std::string& path);
 
 }  // namespace assetc

@@ -1,7 +1,6 @@
 #include "messages.h"
 
 #include "asset_error.h"
-#include "quoted_lines.h"
 #include "text/font_cells.h"
 
 namespace assetc {
@@ -14,24 +13,30 @@ bool inFont(char c) {
 
 }  // namespace
 
-std::vector<std::string> readMessages(const std::string& path) {
+std::optional<LineFault> messageLineFault(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!inFont(text[i])) {
+            return LineFault{i, "character " + characterText(text[i]) +
+                                    " is not in the font; messages use only A-Z, 0-9, '!', "
+                                    "'.', ',', the apostrophe and the space"};
+        }
+    }
+    if (text.size() > kMessageCharsMax) {
+        return LineFault{LineFault::kWholeLine, "line has " + std::to_string(text.size()) +
+                                                    " characters; at most 17 fit on the screen"};
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> parseMessages(std::string_view text, const std::string& path) {
     std::vector<std::string> messages;
-    for (const QuotedLine& line : readQuotedLines(path, "a message")) {
-        const std::string where = path + ":" + std::to_string(line.line);
+    for (const QuotedLine& line : parseQuotedLines(text, path, "a message")) {
         if (messages.size() == kMessageLines) {
-            throw AssetError(where + ": a 27th message line; the intro shows exactly 26");
+            throw AssetError(path + ":" + std::to_string(line.line) +
+                             ": a 27th message line; the intro shows exactly 26");
         }
-        for (size_t i = 0; i < line.text.size(); ++i) {
-            if (!inFont(line.text[i])) {
-                throw AssetError(where + ":" + std::to_string(line.column + i) + ": character " +
-                                 characterText(line.text[i]) +
-                                 " is not in the font; messages use only A-Z, 0-9, '!', "
-                                 "'.', ',', the apostrophe and the space");
-            }
-        }
-        if (line.text.size() > kMessageCharsMax) {
-            throw AssetError(where + ": line has " + std::to_string(line.text.size()) +
-                             " characters; at most 17 fit on the screen");
+        if (const auto fault = messageLineFault(line.text)) {
+            throw AssetError(faultText(path, line, *fault));
         }
         messages.push_back(line.text);
     }

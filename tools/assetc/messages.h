@@ -11,17 +11,27 @@
 // skipped; blanks outside the quotes are ignored.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "quoted_lines.h"
 
 namespace assetc {
 
 constexpr int kMessageLines = 26;
 constexpr int kMessageCharsMax = 17;  // the 17 cells between the screen's edges
 
-// Reads and checks the message file: exactly 26 quoted lines of at most 17
-// characters, each 'A'-'Z', '!', apostrophe or space. Throws AssetError with
-// "path:line: rule" (and ":column" where one character is at fault).
+// What is wrong with one message line's text, if anything: at most 17
+// characters, each 'A'-'Z', '!', apostrophe or space.
+std::optional<LineFault> messageLineFault(std::string_view text);
+
+// Checks the message file's text (read from `path`): exactly 26 quoted lines,
+// each as messageLineFault wants. Throws AssetError with "path:line: rule"
+// (and ":column" where one character is at fault).
+std::vector<std::string> parseMessages(std::string_view text, const std::string& path);
+// The same for the file itself (source_files.cpp).
 std::vector<std::string> readMessages(const std::string& path);
 
 }  // namespace assetc

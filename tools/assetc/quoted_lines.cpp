@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "asset_error.h"
-#include "common/input_file.h"
 
 namespace assetc {
 
@@ -15,18 +14,22 @@ std::string characterText(char c) {
     return hex;
 }
 
-std::vector<QuotedLine> readQuotedLines(const std::string& path, const std::string& what) {
-    std::string text, error;
-    if (!common::readFile(path, kLargestTextSource, text, error,
-                          "far more than any valid source of this kind")) {
-        throw AssetError(error);
+std::string faultText(const std::string& path, const QuotedLine& line, const LineFault& fault) {
+    std::string where = path + ":" + std::to_string(line.line);
+    if (fault.index != LineFault::kWholeLine) {
+        where += ":" + std::to_string(line.column + fault.index);
     }
+    return where + ": " + fault.rule;
+}
+
+std::vector<QuotedLine> parseQuotedLines(std::string_view text, const std::string& path,
+                                         const std::string& what) {
     std::vector<QuotedLine> out;
     int number = 0;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
+        std::string line(text.substr(start, end - start));
         start = end + 1;
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();

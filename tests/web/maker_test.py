@@ -1,0 +1,226 @@
+#!/usr/bin/env python3
+"""The maker page in a real browser (Debian's chromium, headless, as
+page_test.py drives the player page), served with the player page by the
+page's own server.
+
+usage: maker_test.py SITE_DIR TOOLS_JSON [unittest options]
+TOOLS_JSON names the native programs and files the pages are compared with:
+{"introcap", "assetc", "songpack", "module", "assets"}.
+Exits 77 (skipped) when chromium, its driver or selenium is missing."""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "host", "web"))
+sys.path.insert(0, HERE)
+import serve  # noqa: E402
+
+from page_test import Browser, find_driver  # noqa: E402  (exits 77 without selenium)
+SITE = TOOLS = None
+
+
+class Maker(Browser):
+    """The maker page open in one chromium, downloads going to a folder."""
+
+    def __init__(self, url, downloads):
+        super().__init__(url)
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": downloads})
+        self.downloads = downloads
+
+    def status(self):
+        return self.driver.execute_script("return window.maker.status")
+
+    def line(self, n):
+        return self.driver.find_elements("css selector", "#lines input")[n - 1]
+
+    def type_into(self, element, text):
+        element.clear()
+        element.send_keys(text)
+
+    def load_song(self, path):
+        self.driver.find_element("id", "song-file").send_keys(path)
+
+    def downloaded(self, name, seconds=20):
+        path = os.path.join(self.downloads, name)
+        end = time.monotonic() + seconds
+        while not os.path.exists(path):
+            if time.monotonic() > end:
+                raise AssertionError(f"no download {name}: {os.listdir(self.downloads)}")
+            time.sleep(0.05)
+        return path
+
+
+def run(*args):
+    return subprocess.run(list(args), capture_output=True, check=False)
+
+
+class MakerPage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = serve.make_server(SITE)
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.base = f"http://127.0.0.1:{cls.server.server_port}/"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+
+    def open(self):
+        folder = tempfile.mkdtemp(prefix="maker-test-")
+        self.addCleanup(shutil.rmtree, folder)
+        browser = Maker(self.base + "maker/", folder)
+        self.addCleanup(browser.close)
+        browser.wait("the maker", lambda s: s["state"] == "ready")
+        return browser, folder
+
+    def test_each_line_is_checked_as_it_is_typed(self):
+        b, _ = self.open()
+        cases = [
+            # (line, typed, what is shown beside it)
+            (3, "NOW EIGHTEEN CHARS", "line has 18 characters; at most 17 fit on the screen"),
+            (4, "MAIL@HOME", "column 5: character '@' is not in the font"),
+            (5, "lower case", ""),  # typed letters become capitals
+        ]
+        for line, typed, shown in cases:
+            with self.subTest(typed):
+                b.type_into(b.line(line), typed)
+                s = b.status()
+                self.assertIn(shown, s["faults"]["messages"][line - 1])
+                self.assertEqual(bool(shown), bool(s["faults"]["messages"][line - 1]))
+        self.assertEqual(b.line(5).get_attribute("value"), "LOWER CASE")
+        # A broken line keeps the sources at the last good ones.
+        good = b.status()["goodChanges"]
+        b.type_into(b.line(3), "FIXED")
+        b.type_into(b.line(4), "AGAIN")
+        self.assertGreater(b.status()["goodChanges"], good)
+        b.line(3).find_element("xpath", "..").find_element("tag name", "button").click()
+        self.assertEqual(b.line(3).get_attribute("value"), "      FIXED      ")
+
+        credit = b.driver.find_elements("css selector", "#credit-lines input")[0]
+        b.type_into(credit, "x" * 80)
+        self.assertIn("line has 80 characters; at most 79", b.status()["faults"]["credits"][0])
+        b.type_into(credit, "Tr\u00e9s bien")
+        self.assertIn("column 3: character 0xC3 is not printable ASCII", b.status()["faults"]["credits"][0])
+        b.click("add-pair")
+        self.assertEqual(b.status()["faults"]["file"], "messages.txt:27: a 27th message line; the intro shows exactly 26")
+        b.click("remove-pair")
+        self.assertEqual(b.status()["faults"]["file"], "")
+        self.assertEqual(b.console_errors(), [])
+
+    def test_a_song_is_kept_until_a_good_one_replaces_it(self):
+        b, folder = self.open()
+        broken = os.path.join(folder, "broken.txt")
+        with open(TOOLS["song_source"]) as f:
+            source = f.read().split("\n")
+        # The first instrument line loses most of its bytes.
+        at = next(i for i, l in enumerate(source) if l.startswith("instrument "))
+        with open(broken, "w") as f:
+            f.write("\n".join(source[:at] + ["instrument 1 E0 00 A8"] + source[at + 1:]))
+        damaged = os.path.join(folder, "damaged.bin")
+        with open(TOOLS["module"], "rb") as f:
+            module = f.read()
+        with open(damaged, "wb") as f:
+            f.write(module[:1000])
+        good = os.path.join(folder, "good.bin")
+        with open(good, "wb") as f:
+            f.write(module)
+
+        cases = [
+            # (file, shown, song in use after it)
+            (broken, f"broken.txt:{at + 1}: ", "ours"),
+            (good, "", "good.bin"),
+            (damaged, "damaged.bin: ", "good.bin"),
+            (TOOLS["song_source"], "", "song.txt"),
+        ]
+        for path, shown, name in cases:
+            with self.subTest(os.path.basename(path)):
+                loads = b.status()["songLoads"]
+                b.load_song(path)
+                s = b.wait("the song", lambda s: s["songLoads"] > loads, 10)
+                self.assertEqual(s["song"]["name"], name)
+                if shown:
+                    self.assertTrue(s["song"]["error"].startswith(shown), s["song"])
+                    self.assertIn(f"The preview keeps the last good song ({name})", b.text("song-fault"))
+                else:
+                    self.assertEqual(s["song"]["error"], "")
+        self.assertEqual(b.console_errors(), [])
+
+    def test_the_folder_of_sources_builds_with_the_tools(self):
+        b, folder = self.open()
+        b.type_into(b.line(1), "   NEW GROUP'S   ")
+        b.click("get-sources")
+        archive = zipfile.ZipFile(b.downloaded("intro.zip"))
+        self.assertIsNone(archive.testzip())
+        out = os.path.join(folder, "out")
+        archive.extractall(out)
+        sources = os.path.join(out, "intro")
+        with open(os.path.join(sources, "messages.txt")) as f:
+            self.assertEqual(f.readline(), '"   NEW GROUP\'S   "\n')
+        assets = TOOLS["assets"]
+        checked = run(TOOLS["assetc"], "--logo", f"{assets}/logo.png", "--font", f"{assets}/font.png",
+                      "--messages", os.path.join(sources, "messages.txt"),
+                      "--credits", os.path.join(sources, "credits.txt"),
+                      "--output", os.path.join(folder, "assets.cpp"))
+        self.assertEqual(checked.returncode, 0, checked.stderr)
+        packed = run(TOOLS["songpack"], os.path.join(sources, "song.txt"), "--bin", os.path.join(folder, "song.bin"))
+        self.assertEqual(packed.returncode, 0, packed.stderr)
+        with open(os.path.join(folder, "song.bin"), "rb") as f, open(TOOLS["module"], "rb") as g:
+            self.assertEqual(f.read(), g.read(), "the shipped song written back packs to other bytes")
+        self.assertEqual(b.console_errors(), [])
+
+    def test_the_link_holds_the_sources_and_refuses_what_does_not_fit(self):
+        b, folder = self.open()
+        b.type_into(b.line(2), "LINKED!")
+        b.click("make-link")
+        s = b.wait("the link", lambda s: s["link"] or s["linkError"])
+        self.assertTrue(s["link"].startswith(self.base + "index.html#intro=1."), s)
+        files = b.driver.execute_async_script(
+            "const done = arguments[1];"
+            "introLink.unpack(new URL(arguments[0]).hash).then((files) => done(files.map("
+            "  (f) => [f.name, new TextDecoder().decode(f.bytes)])));", s["link"])
+        names = [name for name, _ in files]
+        self.assertEqual(names, ["messages.txt", "credits.txt", "song.txt"])
+        self.assertIn('"LINKED!"\n', dict(files)["messages.txt"])
+
+        # A song source whose comments are noise: it packs, but no link holds it.
+        noisy = os.path.join(folder, "noisy.txt")
+        with open(TOOLS["song_source"]) as f:
+            text = f.read()
+        with open(noisy, "w") as f:
+            f.write("".join(f"; {os.urandom(60).hex()}\n" for _ in range(600)) + text)
+        b.load_song(noisy)
+        b.wait("the noisy song", lambda s: s["song"]["name"] == "noisy.txt", 10)
+        b.click("make-link")
+        s = b.wait("the refusal", lambda s: s["linkError"])
+        self.assertRegex(s["linkError"], r"the link would be \d+ characters, \d+ more than the 32000")
+        self.assertIn(s["linkError"], b.text("downloads-state"))
+        self.assertEqual(b.console_errors(), [])
+
+    def test_opened_from_a_file_it_says_where_to_open_it(self):
+        b = Browser("file://" + os.path.join(os.path.abspath(SITE), "maker", "index.html"))
+        self.addCleanup(b.close)
+        message = b.driver.find_element("id", "notice").text
+        self.assertIn("opened from a file", message)
+        self.assertIn("http://127.0.0.1:8000/maker/", message)
+        self.assertEqual(b.driver.execute_script("return window.maker.status.state"), "failed")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    SITE = sys.argv[1]
+    with open(sys.argv[2]) as f:
+        TOOLS = json.load(f)
+    if not find_driver() or not shutil.which("chromium"):
+        print("skipped: no chromium or chromedriver")
+        sys.exit(77)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
