@@ -410,6 +410,107 @@ TEST_P(Play, RunsInRealTimeAndStopsWhenAsked) {
 INSTANTIATE_TEST_SUITE_P(Drivers, Play, testing::ValuesIn(kPlayCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// songtool play in a terminal as a person has it: tmux panes of 80 x 24 and
+// of 40 x 12, a channel muted by its key, then quit.
+TEST_F(Programs, PlayDrawsTheTrackerViewInATerminal) {
+    if (run("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
+    const std::string tmux = "tmux -L songtool-test-" + std::to_string(getpid()) + " ";
+    struct Pane {
+        int width, height;
+        const char* header;  // what the channel header line starts with
+    };
+    for (const Pane pane :
+         {Pane{80, 24, "   1      |2 muted|3      |"}, Pane{40, 12, "   1  |2 m|3  |"}}) {
+        const std::string size = std::to_string(pane.width) + " -y " + std::to_string(pane.height);
+        ASSERT_EQ(run(tmux + "new-session -d -s play -x " + size + " 'SDL_AUDIODRIVER=dummy " +
+                      SONGTOOL + " play " + SONG_SOURCE + " --from 4:8; sleep 10'")
+                      .status,
+                  0);
+        usleep(1500000);
+        run(tmux + "send-keys -t play 2");
+        usleep(400000);
+        const Ran screen = run(tmux + "capture-pane -p -t play");
+        run(tmux + "send-keys -t play q");
+        usleep(400000);
+        const Ran after = run(tmux + "capture-pane -p -t play");
+        run(tmux + "kill-server");
+        std::istringstream lines(screen.output);
+        std::vector<std::string> shown;
+        for (std::string l; std::getline(lines, l);) shown.push_back(l);
+        ASSERT_GE(shown.size(), size_t(pane.height)) << screen.output;
+        EXPECT_EQ(shown[0].rfind("order   4/20  pattern   0  row ", 0), 0u) << screen.output;
+        EXPECT_EQ(shown[1].rfind(pane.header, 0), 0u) << screen.output;
+        int marked = 0;
+        for (const std::string& l : shown) {
+            EXPECT_LE(int(l.size()), pane.width) << l;
+            marked += l.size() > 3 && l[2] == '>';
+        }
+        EXPECT_EQ(marked, 1) << screen.output;
+        EXPECT_NE(after.output.find("stopped after"), std::string::npos) << after.output;
+    }
+}
+
+const Command kPlayRefusals[] = {
+    {"FromPastTheSong", "play --from 20", 2, "--from: order 20: the song has 20 order entries"},
+    {"FromRowSixtyFour", "play --from 3:64", 2, "'3:64': a position is ORDER or ORDER:ROW"},
+    {"WatchWithoutAFile", "play --watch", 2, "play --watch wants a FILE"},
+};
+
+TEST_F(Programs, PlayRefusesWhatItCannotDo) {
+    for (const Command& c : kPlayRefusals) {
+        const Ran r = run(std::string(SONGTOOL) + " " + c.arguments + " < /dev/null");
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.output;
+        EXPECT_NE(r.output.find(c.output), std::string::npos) << c.name << ": " << r.output;
+    }
+}
+
+// A source played from order 4, row 8: the first position shown is that one.
+TEST_F(Programs, PlayFromAnOrderAndRowStartsThere) {
+    const Ran r = run("(sleep 1; printf q) | SDL_AUDIODRIVER=dummy " + std::string(SONGTOOL) +
+                      " play " + SONG_SOURCE + " --from 4:8");
+    EXPECT_EQ(r.status, 0) << r.output;
+    const size_t first = r.output.find("\norder ") + 1;
+    ASSERT_NE(first, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.substr(first, 26), "order 4/20 pattern 0 row 8") << r.output;
+}
+
+// Saved while playing: a broken edit is shown with its line and the song
+// goes on; a good one is put in (with one more order entry, the screen
+// shows the new length).
+TEST_F(Programs, PlayWatchReloadsAGoodEditAndKeepsPlayingThroughABrokenOne) {
+    fs::copy_file(SONG_SOURCE, at("song.txt"));
+    std::ifstream in(SONG_SOURCE);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string longer = text.str();
+    const size_t order = longer.find("\norder 2 3 2 6");
+    ASSERT_NE(order, std::string::npos);
+    longer.insert(order + 15, " 0");
+    std::ofstream(at("broken.txt")) << text.str() << "bogus line\n";
+    std::ofstream(at("longer.txt")) << longer;
+    const std::string song = at("song.txt");
+    const std::string script = "(sleep 1; cp " + at("broken.txt") + " " + song + "; sleep 1; cp " +
+                               at("longer.txt") + " " + song + "; sleep 5.5; printf q)";
+    const Ran r =
+        run(script + " | SDL_AUDIODRIVER=dummy " + SONGTOOL + " play " + song + " --watch");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(song + ":" +
+                            std::to_string(1 + std::count(longer.begin(), longer.end(), '\n')) +
+                            ": unknown word 'bogus'"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("songtool: still playing the last good song"), std::string::npos)
+        << r.output;
+    // Put in at order 0 (a pattern lasts 3.84 s), where it goes on: the next
+    // entry comes as it would have, with the new length.
+    const size_t reloaded =
+        r.output.find("reloaded " + song + " (6425 bytes, 0 warnings) at order 0");
+    ASSERT_NE(reloaded, std::string::npos) << r.output;
+    const size_t next = r.output.find("\norder ", reloaded);
+    ASSERT_NE(next, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.substr(next + 1, 26), "order 1/21 pattern 3 row 0") << r.output;
+}
+
 }  // namespace
 
 namespace {

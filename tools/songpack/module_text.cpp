@@ -120,6 +120,33 @@ std::string instrumentLines(const Module& m, bool raw) {
     return out;
 }
 
+// Pattern `p` with its 64 rows; false, with `error` set, when it names a
+// track no record defines (an unplayed pattern may): the notation needs its rows.
+bool patternText(const Module& m, size_t p, std::string& out, std::string& error) {
+    out += "\npattern " + std::to_string(p) + " tracks";
+    std::array<std::array<std::optional<Event>, songfile::kRows>, songfile::kChannels> rows;
+    for (int c = 0; c < songfile::kChannels; ++c) {
+        out += " " + std::to_string(m.patterns[p][c]);
+        const songfile::TrackRecord* t = m.track(m.patterns[p][c]);
+        if (!t) {
+            error = "pattern " + std::to_string(p) + " names track " +
+                    std::to_string(m.patterns[p][c]) +
+                    ", which no record defines; the notation needs its rows";
+            return false;
+        }
+        rows[c] = rowsOf(*t);
+    }
+    out += "\n";
+    for (int r = 0; r < songfile::kRows; ++r) {
+        char number[8];
+        snprintf(number, sizeof number, "%02d", r);
+        out += number;
+        for (int c = 0; c < songfile::kChannels; ++c) out += " | " + cell(rows[c][r]);
+        out += " |\n";
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* const kNotationLine =
@@ -152,29 +179,7 @@ TextResult moduleText(const Module& m, std::span<const uint8_t> bytes, const Tex
     }
     out += "\n";
     for (size_t p = 0; p < m.patterns.size(); ++p) {
-        out += "\npattern " + std::to_string(p) + " tracks";
-        std::array<std::array<std::optional<Event>, songfile::kRows>, songfile::kChannels> rows;
-        for (int c = 0; c < songfile::kChannels; ++c) {
-            out += " " + std::to_string(m.patterns[p][c]);
-            // Checked modules define every track that a played pattern names;
-            // an unplayed pattern's undefined track cannot be written.
-            const songfile::TrackRecord* t = m.track(m.patterns[p][c]);
-            if (!t) {
-                result.error = "pattern " + std::to_string(p) + " names track " +
-                               std::to_string(m.patterns[p][c]) +
-                               ", which no record defines; the notation needs its rows";
-                return result;
-            }
-            rows[c] = rowsOf(*t);
-        }
-        out += "\n";
-        for (int r = 0; r < songfile::kRows; ++r) {
-            char number[8];
-            snprintf(number, sizeof number, "%02d", r);
-            out += number;
-            for (int c = 0; c < songfile::kChannels; ++c) out += " | " + cell(rows[c][r]);
-            out += " |\n";
-        }
+        if (!patternText(m, p, out, result.error)) return result;
     }
     // The notation's packing decides; anything it gives back otherwise
     // (stretches split or running past row 63, a bare note, ...) is refused.

@@ -88,6 +88,9 @@ PlayResult playModule(std::span<const uint8_t> module, const PlayOptions& option
     }
     auto owned = std::make_unique<RecordingChip>();
     RecordingChip* chip = owned.get();
+    auto masked = std::make_unique<ChannelMask>(std::move(owned));
+    Playing playing;
+    playing.mask = masked.get();
     emu::MachineOptions machineOptions;
     machineOptions.nearHeapBytes = 0;  // the song copy and the state, whatever the intro's arena
     machineOptions.pollsWaitForRetrace = false;  // the loop below watches the clock
@@ -95,19 +98,24 @@ PlayResult playModule(std::span<const uint8_t> module, const PlayOptions& option
     const emu::Time end = std::isfinite(options.seconds)
                               ? static_cast<emu::Time>(options.seconds * emu::kCrystalHz)
                               : emu::kNever;
-    emu::Machine machine(machineOptions, std::move(owned));
+    emu::Machine machine(machineOptions, std::move(masked));
     chip->attach(&machine, options.logWrites);
     machine.adlib().keepSamples(options.keepSamples);
     machine.adlib().rawChipOutput(options.rawChipOutput);
     machine.adlib().logWrites(false);
 
-    const PlayerState* playing = nullptr;
     bool stop = false;
     // Only when asked: the hook runs at every platform call.
-    if (options.logWrites || options.onTimePassed) {
+    if (options.logWrites || options.onTimePassed || options.onTimePassedPlaying) {
         machine.onTimePassed = [&](emu::Time) {
             chip->noteTimePassed();
-            if (options.onTimePassed && !stop) stop = !options.onTimePassed(machine, playing);
+            if (stop) return;
+            if (options.onTimePassedPlaying) {
+                playing.inTick = machine.inTimerInterrupt();
+                stop = !options.onTimePassedPlaying(machine, playing);
+            } else if (options.onTimePassed) {
+                stop = !options.onTimePassed(machine, playing.state);
+            }
         };
     }
 
@@ -120,12 +128,19 @@ PlayResult playModule(std::span<const uint8_t> module, const PlayOptions& option
         if (!song || !state) throw emu::MachineFault{"no near heap for the song and the state"};
         memset(song, 0, kSongBytes);
         memcpy(song, module.data(), module.size());
-        playerInit(song, state, 0);
-        playing = state;
+        if (options.from) {
+            playing.fromReached = startAt(song, state, *options.from, playing.seekTicks);
+        } else {
+            playerInit(song, state, 0);
+        }
+        playing.song = song;
+        playing.songCopyBytes = kSongBytes;
+        playing.state = state;
         while (machine.now() < end && !stop) pc::inb(emu::kInputStatusPort);
         chip->markStop();
         playerStop();
-        playing = nullptr;
+        playing.state = nullptr;
+        playing.song = nullptr;
         pc::nearFree(state);
         pc::nearFree(song);
     });

@@ -8,11 +8,14 @@
 #include <stdint.h>
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "pc/emu/clock.h"
+#include "tools/songpack/channel_mask.h"
+#include "tools/songpack/seek.h"
 
 namespace emu {
 class Machine;
@@ -20,6 +23,20 @@ class Machine;
 struct PlayerState;
 
 namespace songplay {
+
+// The player's two blocks while a song plays, for a host that changes them
+// between ticks (a live reload), and the channels heard.
+struct Playing {
+    uint8_t* song = nullptr;  // the song copy, songCopyBytes long
+    size_t songCopyBytes = 0;
+    PlayerState* state = nullptr;
+    ChannelMask* mask = nullptr;
+    bool inTick = false;
+    // Once playing: whether the start position was reached, and the ticks
+    // the player played silently to get there.
+    bool fromReached = true;
+    uint64_t seekTicks = 0;
+};
 
 struct PlayOptions {
     double seconds = 60;         // of virtual time; infinity = until onTimePassed says stop
@@ -30,6 +47,13 @@ struct PlayOptions {
     // player's state once playerInit has made it; a real-time host takes the
     // sound and sleeps here. Returning false stops the song (playerStop).
     std::function<bool(emu::Machine&, const PlayerState*)> onTimePassed;
+    // Start at this position instead of the top (seek.h): the player plays
+    // the song there silently first.
+    std::optional<Position> from;
+    // Called instead of onTimePassed when set, with the song copy and the
+    // state open to changes (null until playerInit), the channel mask, and
+    // whether a tick is running (then nothing may be changed).
+    std::function<bool(emu::Machine&, Playing&)> onTimePassedPlaying;
 };
 
 // One OPL register write. `tick` counts the timer interrupts since the player

@@ -6,7 +6,7 @@
 //   songtool text FILE [--raw-instruments]
 //   songtool render FILE [--wav OUT.wav] [--oplog OUT.txt] [--seconds S] [--rate HZ]
 //                        [--raw-chip-output]
-//   songtool play [FILE]
+//   songtool play [FILE] [--from ORDER[:ROW]] [--watch]
 //
 // FILE is a module or a song source, which is packed first. Every command
 // first checks the module against the limits the player relies on (the size limit among them:
@@ -31,11 +31,11 @@
 #include "common/input_file.h"
 #include "common/output_file.h"
 #include "pc/emu/clock.h"
-#include "tools/songpack/live_play.h"
 #include "tools/songpack/module.h"
 #include "tools/songpack/module_text.h"
 #include "tools/songpack/oplog.h"
 #include "tools/songpack/play.h"
+#include "tools/songpack/play_session.h"
 #include "tools/songpack/song_input.h"
 
 namespace {
@@ -105,12 +105,16 @@ int render(const std::string& path, const Loaded& song, const RenderOptions& r) 
 
 // The check's verdict: the warnings, then "playable" unless --strict
 // refuses them.
-int check(const Loaded& song, bool strict) {
+void printWarnings(const Loaded& song, bool strict) {
     for (const std::string& w : song.warnings) {
         const size_t at = w.find(": ", song.name.size()) + 2;
         fprintf(stderr, "%s%s%s\n", w.substr(0, at).c_str(),
                 strict ? "" : "warning: ", w.substr(at).c_str());
     }
+}
+
+int check(const Loaded& song, bool strict) {
+    printWarnings(song, strict);
     if (strict && !song.warnings.empty()) {
         return fail(song.name + ": refused: " + std::to_string(song.warnings.size()) +
                         " values outside their ranges (--strict)",
@@ -142,6 +146,8 @@ struct Options {
     bool strict = false;
     bool rawInstruments = false;
     RenderOptions render;
+    std::string from;
+    songplay::SessionOptions play;
 };
 
 struct Commands {
@@ -200,7 +206,35 @@ Commands defineCommands(CLI::App& app, Options& o) {
         "pauses, Escape or q quits");
     c.play->add_option("FILE", o.path, "a module file or a song source (default: the shipped song)")
         ->check(common::notEmpty());
+    c.play->add_option("--from", o.from,
+                       "start at ORDER or ORDER:ROW, in the state playing from the top leaves "
+                       "there");
+    c.play->add_flag("--watch", o.play.watch,
+                     "pack FILE again whenever it is saved and go on at the same order and row "
+                     "with it (a broken edit is shown, the last good song goes on)");
+    // For the reload benchmark (scripts/bench/song-reload.py): when each
+    // reload was noticed, put in, and first heard from.
+    c.play->add_option("--reload-log", o.play.reloadLog)->group("");
     return c;
+}
+
+int play(const Loaded& song, Options& o) {
+    if (o.play.watch && o.path.empty())
+        return fail("play --watch wants a FILE", common::kExitUsage);
+    if (!o.from.empty()) {
+        songplay::Position at;
+        std::string error;
+        if (!songplay::parsePosition(o.from, at, error))
+            return fail("--from: " + error, common::kExitUsage);
+        if (at.order >= song.module.songLength) {
+            return fail("--from: order " + std::to_string(at.order) + ": the song has " +
+                            std::to_string(song.module.songLength) + " order entries",
+                        common::kExitUsage);
+        }
+        o.play.from = at;
+    }
+    printWarnings(song, false);
+    return songplay::playSession(song, o.path, o.play);
 }
 
 }  // namespace
@@ -235,5 +269,5 @@ int main(int argc, char** argv) {
     }
     if (*c.text) return text(song, o.rawInstruments);
     if (*c.render) return render(song.name, song, o.render);
-    return songplay::playLive(song.name, song.bytes, song.module);
+    return play(song, o);
 }
