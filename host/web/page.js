@@ -1,23 +1,27 @@
-// The page around the intro: the start cover, the machine's pacing by the
-// sound card's clock, frames to the canvas, keys to the emulated keyboard,
-// and the DOS screen at the end. window.intro.status is what tests read.
+// The page around the intro: loading with its progress, the cover, the
+// machine's pacing by the sound card's clock, frames to the canvas, the DOS
+// screen the intro leaves, and what to refuse in the address.
+// page_controls.js holds the keys, the gestures and the buttons.
+// window.intro.status is what tests read.
 'use strict';
-(() => {
+const introPlayer = (() => {
   const CHIP_RATE = 14318180 / 288;  // the OPL2's sample rate on a PC's crystal
   const LEAD = 0.06;                 // sound queued ahead of the speaker, seconds
   const REFILL = 0.03;               // how low the queue goes before the machine runs
                                      // again: each wake costs a stack rewind
   const MAX_STEP = 0.1;              // most virtual time one wake may run
   const FRAME_KEEP = 16;             // frame slots in the module (web_intro.cpp)
+  const LAST_SEED = 0x1800AF;        // the BIOS's time of day runs from 0 to this
 
   const params = new URLSearchParams(location.search);
   const $ = (id) => document.getElementById(id);
-  const canvas = $('screen'), cover = $('cover'), dos = $('dos'), message = $('message');
+  const canvas = $('screen'), cover = $('cover'), message = $('message');
   const draw = canvas.getContext('2d', { alpha: false });
 
   const status = {
     state: 'loading',     // loading, ready, running, ended, failed
     run: 0,               // runs started since the page loaded
+    loadedBytes: 0,       // of intro.wasm, as it comes
     retraces: 0,          // retraces the machine has made in this run
     pictures: 0,          // of their frames, the ones that differed from the one before
     shownRetrace: 0,      // the retrace whose frame is on the canvas
@@ -29,6 +33,9 @@
     underruns: 0,
     silent: false,
     whyNoSound: '',
+    paused: false,
+    muted: false,
+    volume: 1,
     exitCode: null,
     output: '',
     message: '',
@@ -46,31 +53,79 @@
     status.message = text;
     message.textContent = text;
   }
+  function fail(text) {
+    status.state = 'failed';
+    $('prompt').textContent = text;
+    $('progress').hidden = true;
+    say(text);
+  }
 
-  // ---- the module -------------------------------------------------------
+  // ---- loading, with its progress ---------------------------------------
   let module = null;
   let wantStart = false;
   const page = {};  // what web_intro.cpp calls, as Module.introPage
 
-  if (typeof WebAssembly !== 'object' || typeof createIntroModule !== 'function') {
-    status.state = 'failed';
-    cover.textContent = 'This browser cannot run WebAssembly, which the intro needs.';
-    say(cover.textContent);
-  } else {
-    createIntroModule({ introPage: page }).then((m) => {
+  // intro.wasm through a stream that counts what has come, compiled as it comes.
+  async function fetchWasm() {
+    const response = await fetch('intro.wasm');
+    if (!response.ok) throw new Error(`intro.wasm: ${response.status} ${response.statusText}`);
+    const packed = response.headers.get('Content-Encoding');
+    const total = packed ? 0 : Number(response.headers.get('Content-Length')) || 0;
+    const progress = $('progress');
+    if (!total) progress.removeAttribute('value');
+    const reader = response.body.getReader();
+    const counted = new ReadableStream({
+      async pull(controller) {
+        const { done, value } = await reader.read();
+        if (done) { controller.close(); return; }
+        status.loadedBytes += value.length;
+        if (total) progress.value = Math.min(1, status.loadedBytes / total);
+        controller.enqueue(value);
+      },
+    });
+    return new Response(counted, { headers: { 'Content-Type': 'application/wasm' } });
+  }
+
+  function load() {
+    cover.hidden = false;
+    $('name').textContent = document.title.replace(/ intro$/, '');
+    if (location.protocol === 'file:') {
+      fail('Opened as a file, the page cannot load the intro: serve its folder over http, '
+           + 'e.g. with "python3 -m http.server" in it, and open http://127.0.0.1:8000/.');
+      return;
+    }
+    if (typeof WebAssembly !== 'object' || typeof createIntroModule !== 'function') {
+      fail('This browser cannot run WebAssembly, which the intro needs.');
+      return;
+    }
+    createIntroModule({
+      introPage: page,
+      instantiateWasm(imports, receive) {
+        fetchWasm().then((r) => WebAssembly.instantiateStreaming(r, imports))
+          .then((r) => receive(r.instance, r.module),
+                (e) => fail(`The intro could not be loaded (${e.message || e}).`));
+        return {};
+      },
+    }).then((m) => {
+      if (status.state === 'failed') return;
       module = m;
       status.state = 'ready';
-      cover.textContent = 'Click or press a key to start';
+      $('progress').hidden = true;
+      $('prompt').textContent = 'Click or press a key to start';
+      drawLogo();
       if (wantStart) start();
-    }, (e) => {
-      status.state = 'failed';
-      cover.textContent = 'The intro could not be loaded.';
-      say(`${cover.textContent} (${e})`);
-    });
+    }, (e) => fail(`The intro could not be loaded (${e}).`));
+  }
+
+  // The cover's still: the logo's top band in the intro's own colours.
+  function drawLogo() {
+    const logo = $('logo');
+    const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, module._webLogo(), 320 * 81 * 4);
+    logo.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(pixels), 320, 81), 0, 0);
   }
 
   // ---- sound --------------------------------------------------------------
-  let audio = null;  // { context, node }
+  let audio = null;  // { context, node, gain }
   async function openSound() {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context || typeof AudioWorkletNode !== 'function') {
@@ -90,7 +145,8 @@
       numberOfInputs: 0, outputChannelCount: [1],
       processorOptions: { inputRate: CHIP_RATE },
     });
-    node.connect(context.destination);
+    const gain = context.createGain();
+    node.connect(gain).connect(context.destination);
     // A browser may hold the sound back (no gesture it counts); the machine,
     // paced by the sound, would stand still.
     if (context.state !== 'running') {
@@ -105,7 +161,11 @@
     }
     node.port.onmessage = (e) => heard(e.data);
     status.audioRate = context.sampleRate;
-    return { context, node };
+    return { context, node, gain };
+  }
+
+  function setLoudness() {
+    if (audio) audio.gain.gain.value = status.muted ? 0 : status.volume;
   }
 
   // ---- one run ------------------------------------------------------------
@@ -127,6 +187,7 @@
       held: new Set(),
       tickAt: 0,
       ticker: 0,
+      again: false,         // the page wants another run once this one is done
       origin: 0,            // virtual seconds at the first sound (after a jump)
     };
   }
@@ -136,30 +197,60 @@
   // it was (a page that has not started yet keeps them for its first run).
   function restart(options) {
     pending = options;
-    if (status.state === 'running') {
+    if (status.state === 'running' || status.state === 'ended') {
+      if (run) run.again = true;
       if (run && run.wake) {
         const wake = run.wake;
         run.wake = null;
         wake(-1);
       }
-    } else if (status.state === 'ended' || status.state === 'failed') {
+    } else if (status.state === 'failed') {
       start();
     }
+  }
+
+  // What the address asks for (or a restart's options), or why it is refused.
+  function addressRun() {
+    if (pending) {
+      const options = pending;
+      pending = null;
+      const address = addressRun();
+      return { seed: options.seed ?? address.seed, keys: options.keys ?? address.keys ?? '',
+               options };
+    }
+    const seedText = params.get('seed');
+    if (seedText !== null && !(/^\d{1,7}$/.test(seedText) && Number(seedText) <= LAST_SEED)) {
+      return { error: `The seed in the address was refused: '${seedText}' is not a whole `
+                      + `number from 0 to ${LAST_SEED}.` };
+    }
+    const keys = params.get('keys') || '';
+    const nul = keys.indexOf('\0');
+    if (nul >= 0) {
+      const line = keys.slice(0, nul).split(/[;\n]/).length;
+      return { error: `The key script in the address was refused: keys:${line}: a NUL character.` };
+    }
+    const seed = seedText !== null ? Number(seedText)
+      : Math.floor((Date.now() / 1000) % 86400 * 18.2);
+    return { seed, keys, options: {} };
   }
 
   async function start() {
     if (status.state === 'loading') { wantStart = true; return; }
     // A run that failed may be tried again, a page that could not load not.
-    if (status.state === 'running' || !module) return;
+    if (status.state === 'running' || status.state === 'ended' || !module) return;
+    const asked = addressRun();
+    if (asked.error) { fail(asked.error); return; }
     status.state = 'running';
+    status.paused = false;
+    run = newRun();
     clickAt = performance.now();
     cover.hidden = true;
-    dos.hidden = true;
-    canvas.hidden = false;
+    controls.running(true);
     say('');
     if (!audio && !status.silent) {
       try {
         audio = await openSound();
+        setLoudness();
       } catch (e) {
         status.silent = true;
         status.whyNoSound = e.message;
@@ -168,24 +259,20 @@
     if (status.silent) say(`No sound (${status.whyNoSound}): the intro runs silently.`);
     else audio.node.port.postMessage({ reset: true });
 
-    const options = pending || {};
-    pending = null;
-    const seed = options.seed ?? (params.has('seed') ? Number(params.get('seed')) >>> 0
-      : Math.floor((Date.now() / 1000) % 86400 * 18.2));
     const error = module.ccall('webIntroPrepare', 'string', ['number', 'string'],
-                               [seed, options.keys ?? (params.get('keys') || '')]);
-    if (options.jumpToLine) module._webIntroJump(options.jumpToLine, options.exit ? 1 : 0);
+                               [asked.seed, asked.keys]);
     if (error) {
-      status.state = 'failed';
-      say(`The key script in the address was refused: ${error}`);
+      controls.running(false);
+      fail(`The key script in the address was refused: ${error}`);
       return;
     }
+    const { jumpToLine, exit } = asked.options;
+    if (jumpToLine) module._webIntroJump(jumpToLine, exit ? 1 : 0);
     Object.assign(status, {
       run: status.run + 1, retraces: 0, pictures: 0, shownRetrace: 0, virtualSeconds: 0, audioSamples: 0,
       playedSamples: 0, audibleSamples: 0, underruns: 0, exitCode: null, output: '',
       machineMs: 0, wakes: 0, longestWakeMs: 0, clickToFirstFrameMs: null,
     });
-    run = newRun();
     if (status.silent) run.ticker = setInterval(silentTick, 10);
     let code;
     try {
@@ -194,14 +281,14 @@
     } catch (e) {
       code = 257;
       status.output = String(e);
+      page.ended(code);
     }
-    if (pending) {
-      clearInterval(run.ticker);
+    clearInterval(run.ticker);
+    // Ended for another run (the DOS screen's Enter, a restart).
+    if (run.again) {
       status.state = 'ready';
       start();
-      return;
     }
-    finish(code);
   }
 
   // The machine waits here whenever it has caught up with its target.
@@ -214,11 +301,12 @@
     }
     run.now = now;
     status.virtualSeconds = now;
+    if (run.again) return -1;
     return new Promise((resolve) => { run.wake = resolve; });
   };
 
   function wakeTo(target) {
-    if (!run || !run.wake || target <= run.now + 0.001) return;
+    if (!run || !run.wake || status.paused || target <= run.now + 0.001) return;
     const wake = run.wake;
     run.wake = null;
     run.wokenAt = performance.now();
@@ -246,6 +334,7 @@
     const t = performance.now();
     const elapsed = run.tickAt ? Math.min((t - run.tickAt) / 1000, MAX_STEP) : 0.02;
     run.tickAt = t;
+    if (status.paused) { run.tickAt = 0; return; }
     if (run.target < run.now - MAX_STEP) run.target = run.now;
     run.target += elapsed;
     wakeTo(run.target);
@@ -272,19 +361,48 @@
 
   page.nextKey = () => (run && run.keys.length ? run.keys.shift() : -1);
 
+  // The intro has ended: DOS's screen stays on the canvas, the machine waits
+  // at its prompt until another run is asked for.
+  page.ended = (code) => {
+    if (run.again) return;  // replaced by another run
+    status.exitCode = code;
+    const ended = code < 256;
+    if (ended || !status.output) status.output = module.UTF8ToString(module._webIntroOutput());
+    controls.running(false);
+    if (ended) {
+      status.state = 'ended';
+      $('again').hidden = false;
+    } else {
+      fail(`The emulated PC stopped: ${status.output}`);
+    }
+  };
+
+  function again() {
+    if (status.state !== 'ended' || !run) return;
+    $('again').hidden = true;
+    run.again = true;
+    if (run.wake) {
+      const wake = run.wake;
+      run.wake = null;
+      wake(-1);
+    }
+  }
+
   // ---- the picture --------------------------------------------------------
   let image = null;
   function hearingNow() {
     if (status.silent || !run.report) return status.virtualSeconds;
     const r = run.report;
     const latency = audio.context.outputLatency || audio.context.baseLatency || 0;
-    const since = (performance.now() - r.at) / 1000;
+    const since = status.paused ? 0 : (performance.now() - r.at) / 1000;
     return run.origin + r.consumed / CHIP_RATE + Math.min(since, 0.05) - latency;
   }
 
   function show() {
     requestAnimationFrame(show);
-    if (!run || status.state !== 'running' || !run.frames.length) return;
+    if (!run || !(status.state === 'running' || status.state === 'ended') || !run.frames.length) {
+      return;
+    }
     const at = hearingNow();
     let pick = 0;
     while (pick + 1 < run.frames.length && run.frames[pick + 1].seconds <= at) ++pick;
@@ -292,11 +410,16 @@
     run.frames.splice(0, pick);
     status.shownRetrace = f.retrace;
     if (f.picture === run.shownPicture) return;
-    const slot = (f.picture - 1) % FRAME_KEEP;
+    const pointer = module._webShowSlot((f.picture - 1) % FRAME_KEEP);
+    const width = module._webShownWidth(), height = module._webShownHeight();
     const buffer = module.HEAPU8.buffer;
-    if (!image || image.buffer !== buffer || image.slot !== slot) {
-      const pixels = new Uint8ClampedArray(buffer, module._webFrameSlot(slot), 320 * 200 * 4);
-      image = { buffer, slot, data: new ImageData(pixels, 320, 200) };
+    if (!image || image.buffer !== buffer || image.pointer !== pointer || image.width !== width) {
+      const pixels = new Uint8ClampedArray(buffer, pointer, width * height * 4);
+      image = { buffer, pointer, width, data: new ImageData(pixels, width, height) };
+    }
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
     }
     draw.putImageData(image.data, 0, 0);
     run.shownPicture = f.picture;
@@ -306,37 +429,12 @@
   }
   requestAnimationFrame(show);
 
-  // ---- the end ------------------------------------------------------------
-  function finish(code) {
-    clearInterval(run.ticker);
-    if (audio) audio.node.port.postMessage({ reset: true });
-    status.exitCode = code;
-    const ended = code < 256;
-    if (ended || !status.output) status.output = module.UTF8ToString(module._webIntroOutput());
-    status.state = ended ? 'ended' : 'failed';
-    canvas.hidden = true;
-    dos.hidden = false;
-    dos.textContent = '';
-    const lines = status.output.replace(/\r/g, '').replace(/\n$/, '');
-    const text = ended ? `C:\\>INTRO\n${lines}\n\nC:\\>` :
-      `C:\\>INTRO\nThe emulated PC stopped: ${lines}\n\nC:\\>`;
-    dos.append(text);
-    const cursor = document.createElement('span');
-    cursor.className = 'cursor';
-    cursor.textContent = '_';
-    const again = document.createElement('button');
-    again.id = 'again';
-    again.type = 'button';
-    again.textContent = 'Run it again (Enter)';
-    again.addEventListener('click', (e) => { e.stopPropagation(); start(); });
-    dos.append(cursor, '\n\n', again);
-  }
-
-  // ---- keys and gestures --------------------------------------------------
-  const keyCodes = new Map();
+  // ---- what the controls reach -------------------------------------------
   // Asked while the machine sleeps: straight through the exports, as ccall
   // would wait for the sleep to end.
+  const keyCodes = new Map();
   function pcKey(code) {
+    if (!module) return -1;
     if (!keyCodes.has(code)) {
       const at = module._webKeyName();
       const bytes = new TextEncoder().encode(code).subarray(0, 31);
@@ -347,40 +445,22 @@
     return keyCodes.get(code);
   }
 
-  window.addEventListener('keydown', (e) => {
-    if (status.state === 'ready') { e.preventDefault(); start(); return; }
-    if (status.state === 'ended' && e.code === 'Enter') { e.preventDefault(); start(); return; }
-    keyChange(e, true);
-  });
-  window.addEventListener('keyup', (e) => keyChange(e, false));
-  // Keys held when the page loses the keyboard come up, or they would repeat.
-  window.addEventListener('blur', () => {
-    if (!run) return;
-    for (const k of run.held) run.keys.push(k);
-    run.held.clear();
-  });
-
-  function keyChange(e, down) {
-    if (status.state !== 'running' || !module) return;
-    const k = pcKey(e.code);
-    if (k < 0) return;
-    // The browser keeps its own shortcuts and function keys.
-    if (!(e.ctrlKey || e.metaKey || /^F\d+$/.test(e.code))) e.preventDefault();
-    if (e.repeat) return;  // the emulated keyboard repeats a held key itself
-    if (down) run.held.add(k); else run.held.delete(k);
-    run.keys.push(down ? k | 0x10000 : k);
-  }
-
-  cover.addEventListener('click', start);
-  dos.addEventListener('click', () => { if (status.state === 'ended') start(); });
-  const stage = $('stage');
-  function fullScreen() {
-    if (document.fullscreenElement) { document.exitFullscreen(); return; }
-    stage.requestFullscreen().then(() => {
-      // In full screen Escape belongs to the intro (held, it still leaves).
-      if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(['Escape']).catch(() => {});
-    }, () => {});
-  }
-  $('fullscreen').addEventListener('click', fullScreen);
-  canvas.addEventListener('dblclick', fullScreen);
+  const controls = { running() {} };  // page_controls.js fills it in
+  const player = {
+    status, start, again, pcKey,
+    get run() { return run; },
+    setPaused(paused) {
+      if (status.state !== 'running' || paused === status.paused) return;
+      status.paused = paused;
+      if (audio) { if (paused) audio.context.suspend(); else audio.context.resume(); }
+    },
+    setLoudness(muted, volume) {
+      status.muted = muted;
+      status.volume = volume;
+      setLoudness();
+    },
+    controls,
+  };
+  load();
+  return player;
 })();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/data.h"
 #include "host/key_script.h"
 #include "host/run_end.h"
 #include "host/scripted_keys.h"
@@ -31,12 +32,20 @@
 namespace {
 
 // Pictures kept for the page, which shows the one whose time is being heard:
-// the machine runs up to a tenth of a second ahead, 7 retraces.
+// the machine runs up to a tenth of a second ahead, 7 retraces. A slot holds
+// DAC indices and the colours they stand for; the page has the one it shows
+// turned into RGBA (webShowSlot).
 constexpr int kFrameSlots = 16;
-constexpr size_t kSlotPixels = emu::Vga::kFrameBytes;
 // How often the page's key presses are looked at, in virtual time.
 constexpr emu::Time kKeyPollStep = emu::fromMilliseconds(1);
 constexpr size_t kKeyNameBytes = 32;
+
+struct Slot {
+    int width = emu::Vga::kWidth;
+    int height = emu::Vga::kHeight;
+    std::vector<uint8_t> pixels;
+    host::ColourTable table{};
+};
 
 // How long the page holds Escape after a jump to the exit sequence: the intro
 // takes itself apart while the key is down.
@@ -52,10 +61,14 @@ struct Session {
     int jumpToLine = 0;
     bool escapeAfterJump = false;
     std::string output;
-    std::vector<uint32_t> frames = std::vector<uint32_t>(kFrameSlots * kSlotPixels);
+    Slot slots[kFrameSlots];
+    std::vector<uint32_t> shown = std::vector<uint32_t>(emu::Vga::kMaxFrameBytes);  // RGBA
 };
 
 Session session;
+int shownWidth = emu::Vga::kWidth, shownHeight = emu::Vga::kHeight;
+// The logo's rows that show at the top of the screen.
+constexpr size_t kLogoTopRows = 81;
 
 // Sleeps until the page wants the machine to run on; returns the new target
 // time in seconds since power-on.
@@ -71,6 +84,9 @@ EM_JS(void, pageJumped, (double seconds), { Module.introPage.jumped(seconds); })
 // The next key change the page holds: (pressed << 16) | (extended << 8) | code,
 // or -1.
 EM_JS(int, pageNextKey, (), { return Module.introPage.nextKey(); });
+// The intro has ended with `code` (its exit code, or 257 for a fault); the
+// machine waits at DOS's prompt until the page's next target is negative.
+EM_JS(void, pageEnded, (int code), { Module.introPage.ended(code); });
 
 void applyKey(emu::Machine& machine, int packed) {
     const emu::Key key{static_cast<uint8_t>(packed & 0xFF), (packed & 0x100) != 0};
@@ -84,18 +100,22 @@ constexpr host::PixelLayout kCanvasLayout{0, 8, 16, 0xFF000000u};
 // new picture (most frames of a standing pair are the frame before); returns
 // the count of pictures so far, which names the slot.
 uint64_t storeFrame(const emu::Machine& machine, host::Frame& last, uint64_t pictures) {
-    const emu::Vga& vga = machine.vga();
-    const bool changed = last.capture(
-        vga.mode(), machine.memory().data() + emu::Vga::kFrameBufferAddress, vga.dac());
+    const bool changed = last.capture(machine.vga(), machine.memory(), machine.retraces());
     if (pictures > 0 && !changed) return pictures;
-    uint32_t* slot = &session.frames[(pictures % kFrameSlots) * kSlotPixels];
-    const host::ColourTable table = host::colourTable(last, kCanvasLayout);
-    if (last.graphics()) {
-        for (size_t i = 0; i < kSlotPixels; ++i) slot[i] = table.colour[last.pixels[i]];
-    } else {
-        std::fill(slot, slot + kSlotPixels, table.black);
-    }
+    Slot& slot = session.slots[pictures % kFrameSlots];
+    slot.width = last.width;
+    slot.height = last.height;
+    slot.pixels = last.pixels;
+    slot.table = host::colourTable(last, kCanvasLayout);
     return pictures + 1;
+}
+
+// The run's end as the page sees it.
+int endOf(const emu::Machine& machine, const emu::Machine::RunResult& result) {
+    session.output = machine.standardOutput();
+    if (result.end == emu::Machine::RunResult::End::exited) return result.exitCode;
+    if (result.end == emu::Machine::RunResult::End::faulted) session.output = result.fault;
+    return 256 + host::runEnding(result, INFINITY).status;
 }
 
 // The sound is kept again from the jump's end on, and Escape goes down if the
@@ -144,10 +164,13 @@ EMSCRIPTEN_KEEPALIVE void webIntroJump(int firstLine, int escape) {
     session.escapeAfterJump = escape != 0;
 }
 
-// Runs the intro to its end, sleeping whenever it is ahead of the page.
-// Returns its exit code, or 256 + the exit status a host gives any other end
+// Runs the intro to its end, sleeping whenever it is ahead of the page, tells
+// the page how it ended (pageEnded), and after an exit waits at DOS's prompt
+// until the page has seen enough. Returns what pageEnded was told: the exit
+// code, or 256 + the exit status a host gives any other end
 // (host/run_end.h); after a fault the output is the fault. The page ends a run
-// it replaces by answering a wait with a negative target.
+// (one it replaces, or the wait at the prompt) by answering a wait with a
+// negative target.
 EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
     emu::Machine machine(session.options, emu::makeOpl2Chip());
     machine.adlib().logWrites(false);
@@ -158,7 +181,7 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
     std::vector<int16_t> samples;
     emu::Time target = 0;
     emu::Time lastKeyPoll = 0;
-    const auto picture = std::make_unique<host::Frame>();  // 64 KB: not on the stack
+    const auto picture = std::make_unique<host::Frame>();  // not on the stack
     uint64_t pictures = 0;
     machine.onRetrace = [&](uint64_t n) {
         keys.atRetrace(n);
@@ -183,15 +206,17 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
             pageSound(samples.data(), int(samples.size()));
         }
         const double next = pageWait(emu::toSeconds(now));
-        if (next < 0) throw emu::MachineHalt{};
-        target = static_cast<emu::Time>(next * emu::kCrystalHz);
+        // A target before power-on: the page is done with this run.
+        if (next < 0) machine.requestHalt();
+        target = next < 0 ? emu::kNever : static_cast<emu::Time>(next * emu::kCrystalHz);
     };
 
-    const auto result = machine.run([] { introMain(); });
-    session.output = machine.standardOutput();
-    if (result.end == emu::Machine::RunResult::End::exited) return result.exitCode;
-    if (result.end == emu::Machine::RunResult::End::faulted) session.output = result.fault;
-    return 256 + host::runEnding(result, INFINITY).status;
+    const int code = endOf(machine, machine.run([] { introMain(); }));
+    pageEnded(code);
+    // What the intro leaves on the screen stays, the cursor blinking and the
+    // sound card settling, until the page starts another run.
+    if (code < 256) machine.waitAtPrompt(emu::kNever);
+    return code;
 }
 
 // The standard output of the last run.
@@ -213,9 +238,32 @@ EMSCRIPTEN_KEEPALIVE int webKeyOf() {
     return key ? (key->extended ? 0x100 : 0) | key->code : -1;
 }
 
-// Where the RGBA pixels of a frame slot are.
-EMSCRIPTEN_KEEPALIVE uintptr_t webFrameSlot(int slot) {
-    return reinterpret_cast<uintptr_t>(&session.frames[(slot % kFrameSlots) * kSlotPixels]);
+// The picture of a frame slot as RGBA for the canvas; its size is
+// webShownWidth() x webShownHeight().
+EMSCRIPTEN_KEEPALIVE uintptr_t webShowSlot(int slot) {
+    const Slot& from = session.slots[slot % kFrameSlots];
+    const size_t count = from.pixels.size();
+    for (size_t i = 0; i < count; ++i) session.shown[i] = from.table.colour[from.pixels[i]];
+    shownWidth = from.width;
+    shownHeight = from.height;
+    return reinterpret_cast<uintptr_t>(session.shown.data());
+}
+EMSCRIPTEN_KEEPALIVE int webShownWidth() {
+    return shownWidth;
+}
+EMSCRIPTEN_KEEPALIVE int webShownHeight() {
+    return shownHeight;
+}
+
+// The logo's top band (320x81) as RGBA in the intro's palette, for the cover.
+EMSCRIPTEN_KEEPALIVE uintptr_t webLogo() {
+    static std::vector<uint32_t> logo(emu::Vga::kWidth * kLogoTopRows);
+    for (size_t i = 0; i < logo.size(); ++i) {
+        const uint8_t* c = &palette[logoImage[i] * 3];
+        logo[i] = kCanvasLayout.opaque | uint32_t{emu::dacTo8Bit(c[0])} |
+                  uint32_t{emu::dacTo8Bit(c[1])} << 8 | uint32_t{emu::dacTo8Bit(c[2])} << 16;
+    }
+    return reinterpret_cast<uintptr_t>(logo.data());
 }
 
 }  // extern "C"

@@ -73,13 +73,8 @@ void EmulatedPc::run() {
     bool escapeHeld = false;
     audio::Pacer pacer(settings_.audio, {kAudioLeadSeconds, kSlackSeconds});
 
-    machine_.onRetrace = [&](uint64_t) {
-        if (closing_) return;
-        const emu::Vga& vga = machine_.vga();
-        if (!posted.capture(vga.mode(), machine_.memory().data() + emu::Vga::kFrameBufferAddress,
-                            vga.dac())) {
-            return;
-        }
+    machine_.onRetrace = [&](uint64_t n) {
+        if (closing_ || !posted.capture(machine_.vga(), machine_.memory(), n)) return;
         {
             std::lock_guard<std::mutex> hold(lock_);
             picture_ = posted;
@@ -105,6 +100,13 @@ void EmulatedPc::run() {
         pacer.timePassed(machine_.adlib(), now);
     };
     result_ = machine_.run([] { introMain(); });
+    // What the intro leaves on the screen stays, the cursor blinking and the
+    // sound card settling, until the window has seen enough.
+    if (result_.end == emu::Machine::RunResult::End::exited && !closing_ && !settings_.exitAtEnd) {
+        atPrompt_ = true;
+        settings_.wake();
+        machine_.waitAtPrompt(emu::kNever);
+    }
     cost_.retraces = machine_.retraces();
     cost_.sleeps = pacer.sleeps();
     cost_.cpuSeconds = threadCpuSeconds() - cpuAtStart;

@@ -25,6 +25,7 @@ class EmulatedPc {
         emu::MachineOptions machine;
         audio::SoundDevice* audio = nullptr;  // null: silent, paced by the clock
         bool rawChipOutput = false;
+        bool exitAtEnd = false;      // no DOS screen after the intro's end
         std::function<void()> wake;  // called on this thread when a picture or the end is posted
     };
     // What the thread cost, for --report.
@@ -53,8 +54,11 @@ class EmulatedPc {
     // The window is gone: Escape is held and the exit sequence runs unpaced.
     void close() { closing_ = true; }
     bool closing() const { return closing_; }
-    // Stops the program where it is, unseen and without its exit sequence.
+    // Stops the program where it is, unseen and without its exit sequence;
+    // at DOS's prompt, ends the wait there.
     void stop() { machine_.requestHalt(); }
+    // The intro has ended and DOS waits at its prompt, the screen as it left it.
+    bool atPrompt() const { return atPrompt_; }
     bool finished() const { return finished_; }
     // The latest picture, when one was posted since the last call.
     bool takePicture(Frame& into);
@@ -85,6 +89,7 @@ class EmulatedPc {
     std::deque<KeyChange> keys_;
 
     std::atomic<bool> closing_{false};
+    std::atomic<bool> atPrompt_{false};
     std::atomic<bool> finished_{false};
 };
 

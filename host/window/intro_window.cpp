@@ -11,6 +11,7 @@
 #include <time.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "audio/sound_device.h"
@@ -39,11 +40,7 @@ struct SdlSession {
     ~SdlSession() { SDL_Quit(); }
 };
 
-uint64_t wallClockNanoseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
-    return uint64_t(t.tv_sec) * 1000000000u + uint64_t(t.tv_nsec);
-}
+using Clock = std::chrono::steady_clock;
 
 // ---- set-up -------------------------------------------------------------------
 
@@ -95,43 +92,59 @@ std::unique_ptr<audio::SoundDevice> openSound(const WindowOptions& options) {
 // ---- run ----------------------------------------------------------------------
 
 struct WindowRun {
-    uint64_t firstPictureAt = 0;  // wall clock, ns
+    Clock::time_point started;                    // the program's start
+    std::optional<Clock::duration> firstPicture;  // after the start
 };
 
+// One event of the window. At DOS's prompt, after the intro, a key or the
+// window's close ends the program.
+void handleEvent(const SDL_Event& e, host::Screen& screen, host::EmulatedPc& pc,
+                 audio::SoundDevice* audio) {
+    const bool quit = e.type == SDL_QUIT ||
+                      (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
+    if (quit && pc.atPrompt()) {
+        pc.stop();
+    } else if (quit) {
+        pc.close();
+        screen.hide();
+        if (audio) audio->pause();
+    } else if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && !pc.closing()) {
+        const bool altEnter =
+            e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT);
+        if (altEnter && e.type == SDL_KEYDOWN && !e.key.repeat) {
+            screen.toggleFullscreen();
+            return;
+        }
+        // The emulated keyboard repeats a held key itself.
+        if (e.key.repeat || altEnter) return;
+        if (pc.atPrompt()) {
+            if (e.type == SDL_KEYDOWN) pc.stop();
+            return;
+        }
+        if (const auto key = host::pcKeyOf(e.key.keysym.scancode)) {
+            pc.keyChange(*key, e.type == SDL_KEYDOWN);
+        }
+    } else if (e.type == SDL_WINDOWEVENT && !pc.closing() &&
+               (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        screen.redraw();
+    }
+}
+
 // The window's event loop, until the emulated PC's program has ended.
-WindowRun runWindow(host::Screen& screen, host::EmulatedPc& pc, audio::SoundDevice* audio) {
-    WindowRun run;
+WindowRun runWindow(host::Screen& screen, host::EmulatedPc& pc, audio::SoundDevice* audio,
+                    Clock::time_point started) {
+    WindowRun run{started, {}};
     host::Frame picture;
     while (!pc.finished()) {
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, 50)) continue;
         do {
-            if (e.type == SDL_QUIT ||
-                (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
-                pc.close();
-                screen.hide();
-                if (audio) audio->pause();
-            } else if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && !pc.closing()) {
-                const bool altEnter =
-                    e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT);
-                if (altEnter && e.type == SDL_KEYDOWN && !e.key.repeat) {
-                    screen.toggleFullscreen();
-                    continue;
-                }
-                // The emulated keyboard repeats a held key itself.
-                if (e.key.repeat || altEnter) continue;
-                if (const auto key = host::pcKeyOf(e.key.keysym.scancode)) {
-                    pc.keyChange(*key, e.type == SDL_KEYDOWN);
-                }
-            } else if (e.type == SDL_WINDOWEVENT && !pc.closing() &&
-                       (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
-                screen.redraw();
-            }
+            handleEvent(e, screen, pc, audio);
         } while (SDL_PollEvent(&e));
         if (pc.takePicture(picture) && !pc.closing()) {
             screen.show(picture);
-            if (!run.firstPictureAt) run.firstPictureAt = wallClockNanoseconds();
+            if (!run.firstPicture) run.firstPicture = Clock::now() - run.started;
         }
     }
     pc.join();
@@ -145,13 +158,15 @@ void printReport(const WindowOptions& options, const host::Screen& screen,
                  const audio::SoundDevice* audio) {
     if (options.report) {
         const host::EmulatedPc::Cost& c = pc.cost();
+        const double firstMs =
+            run.firstPicture ? std::chrono::duration<double, std::milli>(*run.firstPicture).count()
+                             : -1;
         fprintf(
             stderr,
-            "introplay: first picture at %llu ns (wall clock)\n"
+            "introplay: first picture %.1f ms after the start\n"
             "introplay: presenter %s; %llu retraces, %llu pictures posted, %u shown\n"
             "introplay: emulated PC thread %.3f s CPU in %.3f s (%.2f%% of a core), %llu sleeps\n",
-            static_cast<unsigned long long>(run.firstPictureAt), screen.presenter().c_str(),
-            static_cast<unsigned long long>(c.retraces),
+            firstMs, screen.presenter().c_str(), static_cast<unsigned long long>(c.retraces),
             static_cast<unsigned long long>(c.picturesPosted), screen.picturesShown(), c.cpuSeconds,
             c.wallSeconds, c.wallSeconds > 0 ? 100 * c.cpuSeconds / c.wallSeconds : 0.0,
             static_cast<unsigned long long>(c.sleeps));
@@ -185,6 +200,7 @@ int finish(const host::EmulatedPc& pc) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const Clock::time_point started = Clock::now();
     const WindowOptions options = host::parseWindowOptions(argc, argv);
 
     SdlSession sdl;
@@ -198,7 +214,8 @@ int main(int argc, char** argv) {
 
     // The PC powers on while the window opens: its first pictures wait in
     // the mailbox.
-    host::EmulatedPc pc({machineOptions(options), audio.get(), options.rawChipOutput, wakeWindow});
+    host::EmulatedPc pc({machineOptions(options), audio.get(), options.rawChipOutput,
+                         options.exitAtEnd, wakeWindow});
     pc.start();
     std::unique_ptr<host::Screen> screen = host::Screen::open(options, error);
     if (!screen) {
@@ -206,7 +223,7 @@ int main(int argc, char** argv) {
         sayNoDisplay(error);
         return common::kExitNoDisplay;
     }
-    const WindowRun run = runWindow(*screen, pc, audio.get());
+    const WindowRun run = runWindow(*screen, pc, audio.get(), started);
 
     printReport(options, *screen, pc, run, audio.get());
     audio.reset();

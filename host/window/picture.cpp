@@ -21,12 +21,21 @@ bool samePixels(const uint8_t* a, const uint8_t* b) {
 
 }  // namespace
 
+bool Frame::capture(const emu::Vga& vga, const emu::Memory& memory, uint64_t frame) {
+    if (vga.textMode()) return captureText(emu::TextScreen::scan(memory, frame), vga.dac());
+    return capture(vga.mode(), memory.data() + emu::Vga::kFrameBufferAddress, vga.dac());
+}
+
 bool Frame::capture(uint8_t newMode, const uint8_t* frameBuffer, const emu::Vga::Dac& newDac) {
-    const bool wasGraphics = graphics();
+    if (newMode == emu::Vga::kTextMode) newMode = 0;  // the text screen has its own call
+    const bool wasLit = lit(), wasGraphics = graphics();
     mode = newMode;
-    if (!graphics()) return wasGraphics;
+    width = emu::Vga::kWidth;
+    height = emu::Vga::kHeight;
+    if (!graphics()) return wasLit;
     bool changed = !wasGraphics;
-    if (!samePixels(pixels.data(), frameBuffer)) {
+    pixels.resize(emu::Vga::kFrameBytes);
+    if (changed || !samePixels(pixels.data(), frameBuffer)) {
         memcpy(pixels.data(), frameBuffer, pixels.size());
         changed = true;
     }
@@ -35,6 +44,18 @@ bool Frame::capture(uint8_t newMode, const uint8_t* frameBuffer, const emu::Vga:
         changed = true;
     }
     return changed;
+}
+
+bool Frame::captureText(const emu::TextScreen& screen, const emu::Vga::Dac& newDac) {
+    if (textMode() && screen == text && newDac == dac) return false;
+    mode = emu::Vga::kTextMode;
+    width = emu::TextScreen::kWidth;
+    height = emu::TextScreen::kHeight;
+    text = screen;
+    dac = newDac;
+    pixels.resize(size_t(width) * height);
+    text.draw(pixels.data());
+    return true;
 }
 
 Rect pictureRect(int width, int height) {
@@ -54,7 +75,7 @@ ColourTable colourTable(const Frame& frame, const PixelLayout& layout) {
     table.black = layout.opaque;
     for (int i = 0; i < 256; ++i) {
         uint32_t c = layout.opaque;
-        if (frame.graphics()) {
+        if (frame.lit()) {
             const uint8_t* v = &frame.dac[i * 3];
             c |= uint32_t{emu::dacTo8Bit(v[0])} << layout.redShift |
                  uint32_t{emu::dacTo8Bit(v[1])} << layout.greenShift |
@@ -66,27 +87,30 @@ ColourTable colourTable(const Frame& frame, const PixelLayout& layout) {
 }
 
 RowRange changedRows(const Frame& before, const Frame& after) {
-    constexpr int kRows = emu::Vga::kHeight;
-    if (before.mode != after.mode || before.dac != after.dac) return {0, kRows};
-    if (!after.graphics()) return {0, 0};
+    const int rows = after.height;
+    if (before.mode != after.mode || before.dac != after.dac || before.width != after.width ||
+        before.height != after.height) {
+        return {0, rows};
+    }
+    if (!after.lit()) return {0, 0};
+    const size_t width = size_t(after.width);
     const auto same = [&](int row) {
-        const size_t at = size_t(row) * emu::Vga::kWidth;
-        return memcmp(&before.pixels[at], &after.pixels[at], emu::Vga::kWidth) == 0;
+        return memcmp(&before.pixels[row * width], &after.pixels[row * width], width) == 0;
     };
     int first = 0;
-    while (first < kRows && same(first)) ++first;
-    if (first == kRows) return {0, 0};
-    int end = kRows;
+    while (first < rows && same(first)) ++first;
+    if (first == rows) return {0, 0};
+    int end = rows;
     while (same(end - 1)) --end;
     return {first, end};
 }
 
 Rect Scaler::draw(const Frame& frame, const ColourTable& table, uint32_t* out, int pitch, int width,
                   int height, Rect at, RowRange rows) {
-    constexpr int kWidth = emu::Vga::kWidth, kHeight = emu::Vga::kHeight;
+    const int sourceWidth = frame.width, sourceHeight = frame.height;
     at.w = std::clamp(at.w, 0, width);
     at.h = std::clamp(at.h, 0, height);
-    const bool whole = rows.first <= 0 && rows.end >= kHeight;
+    const bool whole = rows.first <= 0 && rows.end >= sourceHeight;
     if (whole) {
         const auto fill = [&](int x, int y, int w, int h) {
             for (int row = y; row < y + h; ++row) {
@@ -100,30 +124,31 @@ Rect Scaler::draw(const Frame& frame, const ColourTable& table, uint32_t* out, i
     }
     if (at.w == 0 || at.h == 0 || rows.first >= rows.end) return Rect{};
 
-    if (columnsFor_ != at.w) {
+    if (columnsFor_ != at.w || columnsFrom_ != sourceWidth) {
         columns_.resize(at.w);
-        for (int x = 0; x < at.w; ++x) columns_[x] = static_cast<uint16_t>(x * kWidth / at.w);
+        for (int x = 0; x < at.w; ++x) columns_[x] = static_cast<uint16_t>(x * sourceWidth / at.w);
         columnsFor_ = at.w;
+        columnsFrom_ = sourceWidth;
     }
-    // The output rows y with y * kHeight / at.h in [rows.first, rows.end).
-    const int firstY = (std::max(rows.first, 0) * at.h + kHeight - 1) / kHeight;
-    const int endY = (std::min(rows.end, kHeight) * at.h + kHeight - 1) / kHeight;
-    const int repeat = at.w % kWidth == 0 ? at.w / kWidth : 0;
+    // The output rows y with y * sourceHeight / at.h in [rows.first, rows.end).
+    const int firstY = (std::max(rows.first, 0) * at.h + sourceHeight - 1) / sourceHeight;
+    const int endY = (std::min(rows.end, sourceHeight) * at.h + sourceHeight - 1) / sourceHeight;
+    const int repeat = at.w % sourceWidth == 0 ? at.w / sourceWidth : 0;
     // Output rows that show the same source row are copies of the first.
     int previousSource = -1;
     const uint32_t* previousRow = nullptr;
     for (int y = firstY; y < endY; ++y) {
         uint32_t* row = out + size_t(at.y + y) * pitch + at.x;
-        const int source = y * kHeight / at.h;
+        const int source = y * sourceHeight / at.h;
         if (source == previousSource) {
             memcpy(row, previousRow, size_t(at.w) * sizeof(uint32_t));
             continue;
         }
-        const uint8_t* pixels = frame.pixels.data() + source * kWidth;
+        const uint8_t* pixels = frame.pixels.data() + source * sourceWidth;
         if (repeat > 0) {
             // A whole number of output pixels to each source pixel.
             uint32_t* to = row;
-            for (int x = 0; x < kWidth; ++x, to += repeat) {
+            for (int x = 0; x < sourceWidth; ++x, to += repeat) {
                 std::fill_n(to, repeat, table.colour[pixels[x]]);
             }
         } else {

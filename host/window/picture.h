@@ -1,7 +1,7 @@
 // The VGA's picture as the window shows it: a snapshot of what the monitor
-// would show (mode, frame buffer, DAC), where the 4:3 picture sits in an
-// output of any size, and a nearest-neighbour blit from the 8-bit frame
-// through a 256-entry colour table into 32-bit pixels.
+// would show (mode 13h's frame buffer or the text screen, and the DAC), where
+// the 4:3 picture sits in an output of any size, and a nearest-neighbour blit
+// from the 8-bit picture through a 256-entry colour table into 32-bit pixels.
 #pragma once
 
 #include <stdint.h>
@@ -9,20 +9,33 @@
 #include <array>
 #include <vector>
 
+#include "pc/emu/memory.h"
 #include "pc/emu/vga.h"
 
 namespace host {
 
 struct Frame {
-    uint8_t mode = 0x03;
-    std::array<uint8_t, emu::Vga::kFrameBytes> pixels{};
+    uint8_t mode = 0;  // none taken yet: black
+    int width = emu::Vga::kWidth;
+    int height = emu::Vga::kHeight;
+    // DAC indices, width x height: mode 13h's frame buffer, or the text
+    // screen as the adapter draws it.
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(emu::Vga::kFrameBytes);
     emu::Vga::Dac dac{};
+    emu::TextScreen text{};  // what a text picture was drawn from
 
-    // Takes the monitor's picture; false when it looks the same as the one
-    // held (so there is nothing to convert or show). Outside mode 13h the
-    // monitor shows black whatever the memory holds.
+    // Takes the monitor's picture of frame `frame`; false when it looks the
+    // same as the one held (so there is nothing to convert or show).
+    bool capture(const emu::Vga& vga, const emu::Memory& memory, uint64_t frame);
+    // The same from its parts: mode 13h's frame buffer (any mode but 13h and
+    // the text mode shows black whatever the memory holds) ...
     bool capture(uint8_t mode, const uint8_t* frameBuffer, const emu::Vga::Dac& dac);
-    bool graphics() const { return mode == 0x13; }
+    // ... or the text screen.
+    bool captureText(const emu::TextScreen& screen, const emu::Vga::Dac& dac);
+    bool graphics() const { return mode == emu::Vga::kGraphicsMode; }
+    bool textMode() const { return mode == emu::Vga::kTextMode; }
+    // Whether it shows anything but black.
+    bool lit() const { return graphics() || textMode(); }
 };
 
 struct Rect {
@@ -44,7 +57,7 @@ struct ColourTable {
     std::array<uint32_t, 256> colour;
     uint32_t black;  // for the borders around the picture
 };
-// The 256 colours of the frame's DAC, all black outside mode 13h.
+// The 256 colours of the frame's DAC, all black in a mode that shows none.
 ColourTable colourTable(const Frame& frame, const PixelLayout& layout);
 
 // The source rows [first, end) in which two frames differ; first == end when
@@ -63,11 +76,12 @@ class Scaler {
     // output rows that show those source rows are drawn (no borders).
     // Returns the part of the output drawn.
     Rect draw(const Frame& frame, const ColourTable& table, uint32_t* out, int pitch, int width,
-              int height, Rect at, RowRange rows = {0, emu::Vga::kHeight});
+              int height, Rect at, RowRange rows = {0, emu::TextScreen::kHeight});
 
   private:
     std::vector<uint16_t> columns_;  // the source column of each output column
     int columnsFor_ = -1;
+    int columnsFrom_ = -1;
 };
 
 }  // namespace host

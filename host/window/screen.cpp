@@ -90,13 +90,19 @@ std::unique_ptr<Screen> Screen::open(const WindowOptions& options, std::string& 
     return screen;
 }
 
+bool Screen::fitTexture(int width, int height) {
+    if (texture_ && width == textureWidth_ && height == textureHeight_) return true;
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    textureWidth_ = texture_ ? width : 0;
+    textureHeight_ = texture_ ? height : 0;
+    return texture_ != nullptr;
+}
+
 bool Screen::openRenderer(uint32_t flags, std::string& error) {
     renderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (renderer_) {
-        texture_ =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                              emu::Vga::kWidth, emu::Vga::kHeight);
-    }
+    if (renderer_) fitTexture(emu::Vga::kWidth, emu::Vga::kHeight);
     if (!texture_) {
         error = SDL_GetError();
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -120,14 +126,14 @@ void Screen::show(const Frame& frame) {
     if (rows.first == rows.end) return;
     frame_ = frame;
     ++shown_;
-    if (renderer_) {
-        // The texture holds the 320x200 picture; the renderer scales it.
+    if (renderer_ && fitTexture(frame_.width, frame_.height)) {
+        // The texture holds the picture at its own size; the renderer scales it.
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
             scaler_.draw(frame_, colourTable(frame_, PixelLayout{}), static_cast<uint32_t*>(pixels),
-                         pitch / 4, emu::Vga::kWidth, emu::Vga::kHeight,
-                         Rect{0, 0, emu::Vga::kWidth, emu::Vga::kHeight});
+                         pitch / 4, frame_.width, frame_.height,
+                         Rect{0, 0, frame_.width, frame_.height});
             SDL_UnlockTexture(texture_);
         }
     }
@@ -135,7 +141,7 @@ void Screen::show(const Frame& frame) {
 }
 
 void Screen::redraw() {
-    present(RowRange{0, emu::Vga::kHeight});
+    present(RowRange{0, frame_.height});
 }
 
 void Screen::present(RowRange rows) {
@@ -154,7 +160,7 @@ void Screen::present(RowRange rows) {
     if (!surface || surface->format->BytesPerPixel != 4) return;
     // A new surface (the window was resized) holds nothing yet.
     if (surface != drawnSurface_ || surface->w != drawnWidth_ || surface->h != drawnHeight_) {
-        rows = RowRange{0, emu::Vga::kHeight};
+        rows = RowRange{0, frame_.height};
         drawnSurface_ = surface;
         drawnWidth_ = surface->w;
         drawnHeight_ = surface->h;

@@ -36,11 +36,13 @@ class Screen {
   private:
     Screen() = default;
     bool openRenderer(uint32_t flags, std::string& error);
+    bool fitTexture(int width, int height);
     void present(RowRange rows);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;  // null: our own blit
     SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0, textureHeight_ = 0;  // the picture's size: mode 13h's, or text's
     std::string presenter_;
     Frame frame_;
     Scaler scaler_;

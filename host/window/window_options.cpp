@@ -10,7 +10,8 @@ namespace host {
 WindowOptions parseWindowOptions(int argc, char** argv) {
     WindowOptions o;
     CLI::App app(
-        "Shows the intro in a window. Escape ends it; so does closing the window.\n"
+        "Shows the intro in a window. Escape ends it; so does closing the window. Then\n"
+        "the DOS screen it leaves stays until a key or the window's close.\n"
         "Alt+Enter switches between window and full screen.",
         "introplay");
     app.add_option("--scale", o.scale, "window size: N times 320x240")
@@ -33,6 +34,8 @@ WindowOptions parseWindowOptions(int argc, char** argv) {
                    "auto: a GPU renderer when there is a GPU, else our own blit")
         ->check(CLI::IsMember({"auto", "gpu", "blit"}))
         ->capture_default_str();
+    app.add_flag("--exit-at-end", o.exitAtEnd,
+                 "end with the intro, without showing the DOS screen it leaves until a key");
     app.add_flag("--audio-report", o.audioReport,
                  "print the sound's latency and underruns at the end");
     app.add_flag("--report", o.report,

@@ -23,6 +23,9 @@ struct WindowOptions {
     Presenter presenter = Presenter::automatic;
     bool audioReport = false;
     bool report = false;
+    // End when the intro does, as a script wants, instead of showing the DOS
+    // screen it leaves until a key or the window's close.
+    bool exitAtEnd = false;
 };
 
 // Parses the command line; --help and bad options end the program here (exit

@@ -34,7 +34,7 @@ TEST(WindowPicture, CaptureSaysWhetherTheMonitorShowsSomethingNew) {
         {"one pixel", 0x13, 12345, -1, true},
         {"the last pixel", 0x13, kW * kH - 1, -1, true},
         {"one DAC component", 0x13, -1, 767, true},
-        {"back to text mode", 0x03, -1, -1, true},
+        {"to a mode that shows nothing", 0x01, -1, -1, true},
     };
     for (const Case& c : cases) {
         Frame held = start;
@@ -45,10 +45,42 @@ TEST(WindowPicture, CaptureSaysWhetherTheMonitorShowsSomethingNew) {
         EXPECT_EQ(held.capture(c.mode, memory.data(), dac), c.changed) << c.what;
         EXPECT_FALSE(held.capture(c.mode, memory.data(), dac)) << c.what << ", taken twice";
     }
-    // Outside mode 13h the monitor is black whatever the memory holds.
-    Frame text;
+    // In a mode that shows nothing the monitor is black whatever the memory holds.
+    Frame blank;
     std::vector<uint8_t> memory(kW * kH, 7);
-    EXPECT_FALSE(text.capture(0x03, memory.data(), start.dac));
+    EXPECT_FALSE(blank.capture(0x01, memory.data(), start.dac));
+}
+
+// The text screen is a picture of its own size, new whenever a character, an
+// attribute, the cursor or the blink's phase changes.
+TEST(WindowPicture, TheTextScreenIsCapturedAtItsOwnSize) {
+    emu::Memory memory;
+    emu::Vga vga(memory);
+    vga.setMode(0x03);
+    Frame held = randomFrame(4);
+    ASSERT_TRUE(held.capture(vga, memory, 0));
+    EXPECT_EQ(std::pair(held.width, held.height), std::pair(720, 400));
+    EXPECT_EQ(held.pixels.size(), 720u * 400);
+    EXPECT_TRUE(held.textMode());
+    EXPECT_FALSE(held.capture(vga, memory, 1)) << "the same frame's phase";
+    const Frame before = held;
+    EXPECT_TRUE(held.capture(vga, memory, 8)) << "the cursor goes dark";
+    // Its cell is row 0: lines 13 and 14 of the picture are all that change.
+    EXPECT_EQ(changedRows(before, held), (RowRange{13, 15}));
+    EXPECT_FALSE(held.capture(vga, memory, 9));
+    const Frame dark = held;
+    memory.write8(emu::TextScreen::kMemoryAddress + 2 * 81, 'A');
+    EXPECT_TRUE(held.capture(vga, memory, 9)) << "a character";
+    // Within the second row of cells.
+    const RowRange rows = changedRows(dark, held);
+    EXPECT_TRUE(rows.first >= 16 && rows.first < rows.end && rows.end <= 32)
+        << rows.first << " to " << rows.end;
+    // Back to graphics: the whole picture, at 320x200.
+    vga.setMode(0x13);
+    const Frame text = held;
+    EXPECT_TRUE(held.capture(vga, memory, 10));
+    EXPECT_EQ(std::pair(held.width, held.height), std::pair(kW, kH));
+    EXPECT_EQ(changedRows(text, held), (RowRange{0, kH}));
 }
 
 TEST(WindowPicture, ChangedRowsSpanEveryDifference) {
@@ -99,8 +131,10 @@ TEST(WindowPicture, ColourTableExpandsTheDacIntoTheLayout) {
     EXPECT_EQ(colourTable(f, PixelLayout{}).colour[9], 0xFFFF0082u);
     EXPECT_EQ(colourTable(f, PixelLayout{0, 8, 16, 0}).colour[9], 0x008200FFu);
     f.mode = 0x03;
-    const ColourTable text = colourTable(f, PixelLayout{});
-    for (uint32_t c : text.colour) ASSERT_EQ(c, 0xFF000000u);
+    EXPECT_EQ(colourTable(f, PixelLayout{}).colour[9], 0xFFFF0082u) << "text uses the DAC too";
+    f.mode = 0x01;
+    const ColourTable blank = colourTable(f, PixelLayout{});
+    for (uint32_t c : blank.colour) ASSERT_EQ(c, 0xFF000000u);
 }
 
 // Each output pixel shows the source pixel under its top-left corner, and

@@ -6,6 +6,7 @@
 set -euo pipefail
 intro="$1"
 work="$2"
+fixtures="$(cd "$(dirname "$0")/../fixtures" && pwd)"
 mkdir -p "$work"
 for tool in Xvfb xdotool import; do
   if ! command -v "$tool" >/dev/null; then
@@ -55,11 +56,56 @@ xdotool mousemove --window "$window" 50 50
 xdotool keydown Escape
 sleep 1
 xdotool keyup Escape
+# The exit sequence takes 4.1 s; then the window shows the DOS screen the
+# intro left, with the credit lines where introcap's frame of it has them,
+# and waits for a key.
+sleep 5
+kill -0 $pid 2>/dev/null || fail "the window closed at the intro's end: $(cat "$work/escape.err")"
+import -window "$window" "$work/end.png"
+/usr/bin/python3 - "$work/end.png" "$fixtures/credits-screen.png" <<'PY' || fail "the end screen is not the credits screen"
+import sys
+from PIL import Image
+def inked(path, window):
+    # The 80x25 cells that hold ink, the 4:3 picture amid the window brought
+    # to the text screen's size.
+    grey = Image.open(path).convert("L")
+    w, h = grey.size if window else (4, 3)
+    pw, ph = (h * 4 // 3, h) if w * 3 > h * 4 else (w, w * 3 // 4)
+    box = ((w - pw) // 2, (h - ph) // 2, (w - pw) // 2 + pw, (h - ph) // 2 + ph)
+    if window:
+        grey = grey.crop(box).resize((720, 400), Image.BOX)
+    cells = set()
+    for y in range(400):
+        for x in range(720):
+            if grey.getpixel((x, y)) > 40:
+                cells.add((x // 9, y // 16))
+    return cells - {(4, 3)}  # the cursor's cell, whichever phase it was in
+shown, wanted = inked(sys.argv[1], True), inked(sys.argv[2], False)
+print("end screen: %d cells inked, %d wanted, %d differ" % (len(shown), len(wanted), len(shown ^ wanted)))
+sys.exit(0 if shown == wanted and len(wanted) > 50 else 1)
+PY
+xdotool key --window "$window" space
 status=0
 wait $pid || status=$?
 [ "$status" -eq 0 ] || fail "exit status $status after Escape: $(cat "$work/escape.err")"
 lines=$(tr -d '\r' <"$work/escape.out" | awk '{ print length($0) }' | paste -sd' ')
 [ "$lines" = "38 35" ] || fail "credit lines of lengths '$lines', wanted '38 35'"
+
+# 1b. With --exit-at-end the program ends with the intro, as scripts want.
+"$intro" --seed 5 --exit-at-end >"$work/atend.out" 2>"$work/atend.err" &
+pid=$!
+window=$(xdotool search --sync --onlyvisible --name "BROVEN" | head -n 1)
+sleep 5
+xdotool mousemove --window "$window" 50 50
+xdotool keydown Escape
+sleep 1
+xdotool keyup Escape
+for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && fail "--exit-at-end: still running 10 s after Escape"
+status=0
+wait $pid || status=$?
+[ "$status" -eq 0 ] || fail "--exit-at-end: exit status $status: $(cat "$work/atend.err")"
+[ "$(tr -d '\r' <"$work/atend.out" | wc -l)" -eq 2 ] || fail "--exit-at-end: $(cat "$work/atend.out")"
 # The screenshot shows the picture: many colours, not a black window.
 colours=$(convert "$work/window.png" -format %k info:)
 [ "$colours" -gt 16 ] || fail "the window showed only $colours colours"
@@ -135,6 +181,10 @@ for mode in card raw; do
   wait $pid || status=$?
   [ "$status" -eq 0 ] || fail "sound to disk ($mode): exit status $status: $(cat "$work/$mode.err")"
   rate=$(sed -n 's/^introplay: sound at \([0-9]*\) Hz.*/\1/p' "$work/$mode.err")
+  # The first picture's delay from the start, not a clock's reading.
+  first=$(sed -n 's/^introplay: first picture \([0-9.]*\) ms after the start$/\1/p' "$work/$mode.err")
+  awk -v ms="$first" 'BEGIN { exit !(ms > 0 && ms < 5000) }' ||
+    fail "the first picture's delay: $(grep "first picture" "$work/$mode.err")"
   [ -n "$rate" ] || fail "sound to disk ($mode): $(cat "$work/$mode.err")"
   mean=$(python3 - "$work/$mode.raw" "$rate" <<'PY'
 import array, sys

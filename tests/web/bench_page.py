@@ -18,6 +18,9 @@ import page_test  # noqa: E402  its browser and the page's server
 from page_test import Browser, serve  # noqa: E402
 
 
+DOWNLOADS = {"INTRO.EXE"}
+
+
 def sizes(site):
     rows = []
     for name in sorted(os.listdir(site)):
@@ -87,10 +90,13 @@ def main():
     total = [0, 0]
     print("file                   bytes   gzipped")
     for name, raw, packed in sizes(args.site):
-        print(f"{name:20} {raw:8} {packed:9}")
-        total[0] += raw
-        total[1] += packed
-    print(f"{'all':20} {total[0]:8} {total[1]:9}   ({total[1] / 1024:.1f} KiB gzipped)")
+        # Offered for download beside the picture, not loaded with the page.
+        offered = name in DOWNLOADS
+        print(f"{name:20} {raw:8} {packed:9}{'   (a download)' if offered else ''}")
+        if not offered:
+            total[0] += raw
+            total[1] += packed
+    print(f"{'the page':20} {total[0]:8} {total[1]:9}   ({total[1] / 1024:.1f} KiB gzipped)")
 
     server = serve.make_server(args.site)
     import threading

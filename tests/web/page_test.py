@@ -15,6 +15,7 @@ import threading
 import time
 import unittest
 import urllib.parse
+import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "host", "web"))
 import serve  # noqa: E402  the page's own server, as scripts/run-intro.sh --web runs it
@@ -31,6 +32,8 @@ except ImportError as e:
 
 SITE = INTROCAP = None
 CHIP_RATE = 14318180 / 288
+CREDITS_SCREEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures",
+                              "credits-screen.png")
 CHROMIUM_FLAGS = [
     "--headless=new", "--no-sandbox", "--window-size=900,760",
     # Sound without a device, started by the test's click as by a person's.
@@ -51,7 +54,7 @@ def find_driver():
 class Browser:
     """One chromium with the page open."""
 
-    def __init__(self, url, before_load=None):
+    def __init__(self, url, before_load=None, scripts=True):
         options = webdriver.ChromeOptions()
         for flag in CHROMIUM_FLAGS:
             options.add_argument(flag)
@@ -60,6 +63,8 @@ class Browser:
         if before_load:
             self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
                                         {"source": before_load})
+        if not scripts:
+            self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
         self.driver.get(url)
 
     def close(self):
@@ -108,6 +113,26 @@ class Browser:
             ActionChains(self.driver).key_up(Keys.ESCAPE).perform()
 
 
+def rect(b, element_id):
+    return b.driver.execute_script(
+        "const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+        "return [r.left, r.top, r.width, r.height];", element_id)
+
+
+def overlaps(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def differing_but_cursor(shown, expected):
+    """Pixels that differ between two text screens, the cursor's cell aside
+    (its blink may be in either phase): column 4, row 3, as DOS's prompt leaves it."""
+    if shown.size != expected.size:
+        return -1
+    cursor = range(4 * 9, 5 * 9), range(3 * 16, 4 * 16)
+    return sum(1 for i, (a, e) in enumerate(zip(shown.getdata(), expected.getdata()))
+               if a != e and not (i % 720 in cursor[0] and i // 720 in cursor[1]))
+
+
 def introcap(*args):
     return subprocess.run([INTROCAP, *args], capture_output=True, check=False)
 
@@ -143,8 +168,8 @@ class WebPage(unittest.TestCase):
     def tearDownClass(cls):
         cls.server.shutdown()
 
-    def open(self, query="", before_load=None):
-        browser = Browser(self.base + query, before_load)
+    def open(self, query="", before_load=None, scripts=True):
+        browser = Browser(self.base + query, before_load, scripts)
         self.addCleanup(browser.close)
         return browser
 
@@ -172,8 +197,13 @@ class WebPage(unittest.TestCase):
         for run in (1, 2):
             s = b.hold_escape_until_ended()
             self.assertEqual((s["state"], s["exitCode"], s["run"]), ("ended", 0, run))
-            screen = b.text("dos").split("\n")
-            self.assertEqual(screen[:3], ["C:\\>INTRO"] + self.credits)
+            self.assertEqual(s["output"].replace("\r", "").split("\n")[:2], self.credits)
+            # The DOS screen the intro leaves, drawn by the emulated VGA as
+            # introcap draws it.
+            b.wait("the text screen", lambda s: s["shownRetrace"] > s["retraces"] - 8
+                   and b.canvas()[1].size == (720, 400))
+            differing = differing_but_cursor(b.canvas()[1], Image.open(CREDITS_SCREEN).convert("RGB"))
+            self.assertEqual(differing, 0, f"run {run}: the end screen differs from introcap's")
             if run == 1:
                 b.click("again")
                 b.wait("the second run", lambda s: s["run"] == 2 and s["shownRetrace"] > 140
@@ -199,7 +229,7 @@ class WebPage(unittest.TestCase):
         b.driver.execute_script("window.intro.restart({ seed: 0, jumpToLine: 1, exit: true })")
         s = b.wait("the end", lambda s: s["run"] == 3 and s["state"] == "ended", 20)
         self.assertEqual(s["exitCode"], 0)
-        self.assertEqual(b.text("dos").split("\n")[1:3], self.credits)
+        self.assertEqual(s["output"].replace("\r", "").split("\n")[:2], self.credits)
         self.assertEqual(b.console_errors(), [])
 
     def test_a_key_script_in_the_address_ends_the_intro(self):
@@ -209,7 +239,7 @@ class WebPage(unittest.TestCase):
         b.click("cover")
         s = b.wait("the end", lambda s: s["state"] == "ended", 30)
         self.assertEqual(s["exitCode"], 0)
-        self.assertEqual(b.text("dos").split("\n")[1:3], self.credits)
+        self.assertEqual(s["output"].replace("\r", "").split("\n")[:2], self.credits)
         self.assertEqual(b.console_errors(), [])
 
     def test_what_the_page_says_when_it_cannot_run_as_asked(self):
@@ -217,6 +247,11 @@ class WebPage(unittest.TestCase):
             # (name, query, script run before the page's own, message wanted, state wanted)
             ("no WebAssembly", "", NO_WASM, "cannot run WebAssembly", "failed"),
             ("bad key script", "?keys=at%20soon%20press%20Escape", None, "keys:1:", "failed"),
+            ("bad seed", "?seed=12x", None, "The seed in the address was refused: '12x'", "failed"),
+            ("seed too large", "?seed=1573040", None, "not a whole number from 0 to 1573039",
+             "failed"),
+            ("a NUL in the keys", "?keys=at%201s%20tap%20A;at%202s%00tap%20B", None,
+             "keys:2: a NUL character", "failed"),
             ("no Web Audio", "?seed=0", NO_AUDIO, "runs silently", "running"),
         ]
         for name, query, before, message, state in cases:
@@ -239,6 +274,89 @@ class WebPage(unittest.TestCase):
                                            delta=0.3)
                     self.assertEqual(s["audioSamples"], 0)
                 self.assertEqual(b.console_errors(), [])
+
+    def test_the_page_before_the_start(self):
+        b = self.open("?seed=0")
+        s = b.wait("the module", lambda s: s["state"] == "ready")
+        # Loading showed its progress: intro.wasm came through the counting stream.
+        self.assertGreater(s["loadedBytes"], 100000)
+        # The cover: the group's name and the logo in its colours.
+        self.assertEqual(b.text("name"), "BROVEN")
+        colours = b.driver.execute_script(
+            "const d = document.getElementById('logo').getContext('2d').getImageData(0, 0, 320, 81).data;"
+            "const seen = new Set(); for (let i = 0; i < d.length; i += 4) seen.add(d[i] << 16 | d[i + 1] << 8 | d[i + 2]);"
+            "return seen.size;")
+        self.assertGreater(colours, 16)
+        self.assertTrue(b.driver.find_element("id", "screen").get_attribute("aria-label"))
+        # A favicon and INTRO.EXE to download, both served beside the page.
+        for selector, attribute, starts in (("link[rel=icon]", "href", b"<svg"),
+                                            ("#download", "href", b"MZ")):
+            url = b.driver.find_element("css selector", selector).get_attribute(attribute)
+            with urllib.request.urlopen(url) as response:
+                self.assertEqual(response.read(4)[:len(starts)], starts, url)
+        # Tab reaches the controls, one after another.
+        reached = set()
+        for _ in range(8):
+            ActionChains(b.driver).send_keys(Keys.TAB).perform()
+            reached.add(b.driver.execute_script("return document.activeElement.id"))
+        self.assertLessEqual({"mute", "volume", "fullscreen", "download"}, reached)
+        self.assertEqual(b.status()["state"], "ready", "Tab started the intro")
+        # None of the controls lies on the picture.
+        picture = rect(b, "screen")
+        for control in ("pause", "mute", "volume", "escape", "fullscreen", "download"):
+            self.assertFalse(overlaps(rect(b, control), picture), control)
+        self.assertEqual(b.console_errors(), [])
+
+    def test_the_players_controls(self):
+        b = self.open("?seed=0")
+        b.wait("the module", lambda s: s["state"] == "ready")
+        # Started with a key: its release comes while the sound is being opened.
+        ActionChains(b.driver).key_down(Keys.SPACE).pause(0.05).key_up(Keys.SPACE).perform()
+        b.wait("the run", lambda s: s["state"] == "running" and s["virtualSeconds"] > 1)
+        # Full screen keeps the picture's 4:3.
+        b.click("fullscreen")
+        b.driver.execute_script("return 1")
+        end = time.monotonic() + 5
+        while not b.driver.execute_script("return document.fullscreenElement !== null"):
+            self.assertLess(time.monotonic(), end, "no full screen")
+            time.sleep(0.05)
+        time.sleep(0.3)
+        x, y, w, h = rect(b, "screen")
+        self.assertAlmostEqual(w / h, 4 / 3, delta=0.01)
+        b.driver.execute_script("document.exitFullscreen()")
+        # Mute and volume, by key and by control.
+        ActionChains(b.driver).send_keys("m").perform()
+        self.assertTrue(b.wait("mute", lambda s: s["muted"], 2)["muted"])
+        b.click("mute")
+        self.assertFalse(b.wait("sound", lambda s: not s["muted"], 2)["muted"])
+        b.driver.execute_script(
+            "const v = document.getElementById('volume'); v.value = 0.25;"
+            "v.dispatchEvent(new Event('input'));")
+        self.assertEqual(b.status()["volume"], 0.25)
+        # Pause stops the machine; going on starts it again.
+        b.click("pause")
+        paused = b.wait("the pause", lambda s: s["paused"], 2)
+        time.sleep(1)
+        self.assertLess(b.status()["virtualSeconds"] - paused["virtualSeconds"], 0.2)
+        ActionChains(b.driver).send_keys("p").perform()
+        going = b.wait("going on", lambda s: not s["paused"], 2)
+        b.wait("the machine", lambda s: s["virtualSeconds"] > going["virtualSeconds"] + 0.5, 5)
+        # The on-screen Escape ends the intro without a keyboard.
+        b.wait("the message band", lambda s: s["virtualSeconds"] > 5, 10)
+        b.click("escape")
+        s = b.wait("the end", lambda s: s["state"] == "ended", 30)
+        self.assertEqual(s["exitCode"], 0)
+        self.assertEqual(b.console_errors(), [])
+
+    def test_what_the_page_says_without_javascript_or_a_server(self):
+        b = self.open(scripts=False)
+        notice = b.driver.find_element("css selector", ".notice")
+        self.assertIn("JavaScript is turned off", notice.text)
+        self.assertFalse(b.driver.find_element("id", "cover").is_displayed())
+        b = Browser("file://" + os.path.abspath(SITE) + "/index.html")
+        self.addCleanup(b.close)
+        s = b.wait("the message", lambda s: s["state"] == "failed", 10)
+        self.assertIn("serve its folder over http", s["message"])
 
     def test_a_frozen_page_does_not_pile_up_work(self):
         for name, before in (("with sound", None), ("silent", NO_AUDIO)):
