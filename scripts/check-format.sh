@@ -3,7 +3,8 @@
 # with --fix, lays them out so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
+# third_party/ holds other projects' files as they ship them.
+mapfile -t files < <(git ls-files '*.cpp' '*.h' ':!third_party/')
 if [ "${1:-}" = "--fix" ]; then
   clang-format -i "${files[@]}"
 else

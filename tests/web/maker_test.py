@@ -5,7 +5,7 @@ page's own server.
 
 usage: maker_test.py SITE_DIR TOOLS_JSON [unittest options]
 TOOLS_JSON names the native programs and files the pages are compared with:
-{"introcap", "assetc", "songpack", "module", "assets"}.
+{"introcap", "assetc", "songpack", "make_artwork", "module", "song_source", "assets"}.
 Exits 77 (skipped) when chromium, its driver or selenium is missing."""
 import json
 import os
@@ -24,6 +24,8 @@ sys.path.insert(0, HERE)
 import serve  # noqa: E402
 
 from page_test import Browser, find_driver  # noqa: E402  (exits 77 without selenium)
+from PIL import Image  # noqa: E402
+from selenium.webdriver.support.ui import Select  # noqa: E402
 SITE = TOOLS = None
 
 
@@ -154,19 +156,51 @@ class MakerPage(unittest.TestCase):
                     self.assertEqual(s["song"]["error"], "")
         self.assertEqual(b.console_errors(), [])
 
+    def test_the_name_is_drawn_as_it_is_typed(self):
+        b, _ = self.open()
+        cases = [
+            # (name, tagline, what is shown)
+            ("", "X", "name"),
+            ("NIGHTFALL BROTHERHOOD", "X", "too long"),
+            ("NIGHT@FALL", "X", "'@'"),
+            ("NIGHTFALL", "PRESENTS", ""),
+        ]
+        for name, tagline, shown in cases:
+            with self.subTest(name):
+                b.type_into(b.driver.find_element("id", "name"), name)
+                b.type_into(b.driver.find_element("id", "tagline"), tagline)
+                fault = b.status()["faults"]["group"]
+                self.assertIn(shown, fault)
+                self.assertEqual(bool(shown), bool(fault))
+                self.assertEqual(b.text("group-fault"), fault)
+        self.assertEqual(b.console_errors(), [])
+
     def test_the_folder_of_sources_builds_with_the_tools(self):
         b, folder = self.open()
+        b.type_into(b.driver.find_element("id", "name"), "nightfall")
+        b.type_into(b.driver.find_element("id", "tagline"), "PRESENTS")
+        Select(b.driver.find_element("id", "scheme")).select_by_value("sunset")
         b.type_into(b.line(1), "   NEW GROUP'S   ")
         b.click("get-sources")
-        archive = zipfile.ZipFile(b.downloaded("intro.zip"))
+        archive = zipfile.ZipFile(b.downloaded("NIGHTFALL.zip"))
         self.assertIsNone(archive.testzip())
         out = os.path.join(folder, "out")
         archive.extractall(out)
-        sources = os.path.join(out, "intro")
+        sources = os.path.join(out, "NIGHTFALL")
         with open(os.path.join(sources, "messages.txt")) as f:
             self.assertEqual(f.readline(), '"   NEW GROUP\'S   "\n')
-        assets = TOOLS["assets"]
-        checked = run(TOOLS["assetc"], "--logo", f"{assets}/logo.png", "--font", f"{assets}/font.png",
+        # The pictures are make_artwork's for the same name, tagline and scheme.
+        drawn = os.path.join(folder, "drawn")
+        made = run(TOOLS["make_artwork"], "--name", "NIGHTFALL", "--tagline", "PRESENTS",
+                   "--colours", "sunset", "--assets", drawn)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        for picture in ("logo.png", "font.png"):
+            ours, theirs = (Image.open(os.path.join(d, picture)) for d in (sources, drawn))
+            self.assertEqual((ours.mode, ours.size), (theirs.mode, theirs.size), picture)
+            self.assertEqual(ours.getpalette(), theirs.getpalette(), picture)
+            self.assertEqual(list(ours.getdata()), list(theirs.getdata()), picture)
+        checked = run(TOOLS["assetc"], "--logo", f"{sources}/logo.png", "--font", f"{sources}/font.png",
+                      "--colours", "sunset",
                       "--messages", os.path.join(sources, "messages.txt"),
                       "--credits", os.path.join(sources, "credits.txt"),
                       "--output", os.path.join(folder, "assets.cpp"))

@@ -66,7 +66,7 @@ std::string headerLine(const Layout& l, ChannelSet heard) {
 }
 
 std::string rowLine(const PatternCells& p, int row, bool playing, const Layout& l) {
-    char number[16];  // room for any int, as the compiler checks
+    char number[16];  // room for any int, as the compiler asks
     snprintf(number, sizeof number, "%02d%c", row, playing ? '>' : ' ');
     std::string out = number;
     for (int c = 0; c < l.channels; ++c) out += cellText(p[row][c], l.style) + "|";

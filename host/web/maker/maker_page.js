@@ -8,7 +8,7 @@
   const status = {
     state: 'loading',  // loading, ready, failed
     message: '',
-    faults: { messages: [], credits: [], file: '' },
+    faults: { group: '', messages: [], credits: [], file: '' },
     song: { name: 'ours', kind: 'ours', error: '' },
     songLoads: 0,      // song files read, good or refused
     goodChanges: 0,    // times the sources changed and kept every rule
@@ -41,6 +41,7 @@
   }
 
   let lines = null;       // the form's lines (form.js)
+  let group = null;       // the name, tagline, scheme and pictures (group.js)
   let song = null;        // the song in use: { kind, name, bytes, module }
   let good = null;        // the last sources that kept every rule
 
@@ -54,6 +55,10 @@
     lines = makerLines.build({
       messages: makerRules.shipped('messages'), credits: makerRules.shipped('credits'),
     }, makerRules, changed);
+    makerGroup.build(makerRules, { name: 'BROVEN', tagline: 'CRACKTRO' }, (g) => {
+      group = g;
+      changed();
+    });
     $('song-file').addEventListener('change', (e) => loadSong(e.target.files[0]));
     $('song-ours').addEventListener('change', () => useSong({ kind: 'ours', name: 'ours' }));
     $('make-link').addEventListener('click', makeLink);
@@ -67,7 +72,7 @@
 
   // ---- the sources ----------------------------------------------------------
   function faultsNow() {
-    const f = lines.faults();
+    const f = { group: group.fault, ...lines.faults() };
     // A line's own fault is shown beside it; the file's only when it is the
     // file's own (how many lines), not a line's again.
     f.file = f.messages.some(Boolean) ? '' : makerRules.messagesFault(makerLines.source(lines.messages()));
@@ -75,24 +80,28 @@
   }
 
   function changed() {
+    if (!lines || !group) return;
     status.faults = faultsNow();
     $('messages-fault').textContent = status.faults.file;
-    const broken = status.faults.file || status.faults.messages.some(Boolean) ||
+    const broken = status.faults.group || status.faults.file || status.faults.messages.some(Boolean) ||
       status.faults.credits.some(Boolean);
     if (broken) return;
-    good = { messages: lines.messages(), credits: lines.credits(), song };
+    good = { group, messages: lines.messages(), credits: lines.credits(), song };
     status.goodChanges += 1;
   }
 
   function songFile() {
-    if (good.song.kind === 'ours') return { name: 'song.txt', bytes: encoder.encode(makerRules.shipped('song')) };
-    if (good.song.kind === 'source') return { name: 'song.txt', bytes: good.song.bytes };
-    return { name: 'song.mod', bytes: good.song.module };
+    const ours = () => encoder.encode(makerRules.shipped('song'));
+    return { name: 'song.txt', bytes: good.song.kind === 'ours' ? ours() : good.song.bytes };
   }
 
-  // The folder of the last good sources.
-  function sourceFiles() {
+  // The folder of the last good sources; without the pictures, which the
+  // name and the scheme give again, for the link.
+  function sourceFiles({ pictures = true } = {}) {
+    const drawn = pictures ? [{ name: 'logo.png', bytes: good.group.pictures.logoPng },
+                              { name: 'font.png', bytes: good.group.pictures.fontPng }] : [];
     return [
+      ...drawn,
       { name: 'messages.txt', bytes: encoder.encode(makerLines.source(good.messages)) },
       { name: 'credits.txt', bytes: encoder.encode(makerLines.source(good.credits)) },
       songFile(),
@@ -111,7 +120,10 @@
     const isSource = /\.txt$/i.test(file.name);
     const result = isSource ? makerRules.packSong(bytes) : makerRules.checkModule(bytes);
     if (result.module) {
-      useSong({ kind: isSource ? 'source' : 'module', name: file.name, bytes, module: result.module });
+      // The folder holds a song source: a module's is written from it.
+      const source = isSource ? bytes : encoder.encode(result.source);
+      useSong({ kind: isSource ? 'source' : 'module', name: file.name, bytes: source,
+                module: result.module });
       return;
     }
     const why = isSource ?
@@ -142,7 +154,7 @@
     status.linkError = '';
     $('link').value = '';
     try {
-      const fragment = await introLink.pack(sourceFiles());
+      const fragment = await introLink.pack(sourceFiles({ pictures: false }));
       status.link = new URL(`../index.html#${fragment}`, location.href).href;
       $('link').value = status.link;
       say('The link holds the whole intro; it opens the player page.');

@@ -44,15 +44,40 @@ const makerRules = (() => {
     return { errors };
   }
 
-  // A packed module's bytes: { module } or { error }.
+  // A packed module's bytes: { module, source } (the source in the song
+  // notation) or { error }.
   function checkModule(bytes) {
     const error = withBytes(bytes, (at, size) =>
       module.UTF8ToString(module._makerCheckModule(at, size)));
-    return error ? { error } : { module: packedModule() };
+    if (error) return { error };
+    return { module: packedModule(), source: module.UTF8ToString(module._makerModuleSource()) };
+  }
+
+  function picturePart(part) {
+    const at = module._makerPicture(part);
+    return module.HEAPU8.slice(at, at + module._makerPictureBytes(part));
+  }
+
+  // The logo and the font sheet for the group: { fault } (the name or the
+  // tagline refused) or { pixels, palette, logoPng, fontPng }.
+  function drawPictures(name, tagline, scheme) {
+    const fault = module.ccall('makerDrawPictures', 'string', ['string', 'string', 'string'],
+                               [name, tagline, scheme]);
+    if (fault) return { fault };
+    return { pixels: picturePart(0), palette: picturePart(1), logoPng: picturePart(2),
+             fontPng: picturePart(3) };
+  }
+
+  // [{ name, description }], the default first.
+  function schemes() {
+    return module.ccall('makerSchemes', 'string', [], []).replace(/\n$/, '').split('\n')
+      .map((l) => { const [name, description] = l.split('\t'); return { name, description }; });
   }
 
   return Object.freeze({
     load,
+    drawPictures,
+    schemes,
     messageFault: (text) => fault('makerMessageFault', text),
     creditFault: (text) => fault('makerCreditFault', text),
     // The file's own rules (how many lines): "" or the fault.
