@@ -58,15 +58,15 @@ std::string describeMachine(const emu::Machine& m) {
     const uint16_t count = m.pit().programmedCount();
     out << "timer divisor: " << (count == 0 ? 65536u : count) << "\n";
     out << "video mode: " << hex(m.vga().mode(), 2) << "h\n";
-    const auto keys = m.biosKeyBuffer();
+    const auto keys = m.bios().keyBuffer();
     out << "bios key buffer: " << keys.size() << " keys\n";
     out << "timer interrupts: " << m.timerInterrupts() << "\n";
     out << "timer interrupts lost: " << m.lostTimerInterrupts() << "\n";
     out << "keyboard interrupts: " << m.keyboardInterrupts() << "\n";
     out << "most port accesses in one timer interrupt: " << m.maxPortAccessesInTimerInterrupt()
         << "\n";
-    out << "near heap blocks in use: " << m.nearBlocksInUse() << "\n";
-    out << "dos memory blocks in use: " << m.farBlocksInUse() << "\n";
+    out << "near heap blocks in use: " << m.dosMemory().nearBlocksInUse() << "\n";
+    out << "dos memory blocks in use: " << m.dosMemory().farBlocksInUse() << "\n";
     out << "opl register writes: " << m.adlib().writes().size() << "\n";
     for (const auto& [port, count] : m.portCounts()) {
         out << "port " << hex(port, 4) << "h: " << count.reads << " reads, " << count.writes

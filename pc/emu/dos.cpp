@@ -1,7 +1,5 @@
-// The DOS services the intro calls: vectors, standard output, exit and memory.
-#include <stdlib.h>
-#include <string.h>
-
+// The DOS services the intro calls: vectors, standard output, exit and memory
+// (its blocks in dos_memory.h).
 #include <algorithm>
 
 #include "pc/emu/bios_data.h"
@@ -48,66 +46,27 @@ void Machine::dosExit(uint8_t code) {
 
 void* Machine::nearAlloc(uint16_t bytes) {
     platformCall();
-    if (options_.nearHeapBytes && nearBytesInUse_ + bytes > options_.nearHeapBytes) return nullptr;
-    void* block = malloc(bytes ? bytes : 1);
-    if (!block) return nullptr;
-    // Fresh blocks hold whatever the allocator left there, not zeros.
-    memset(block, 0xA5, bytes);
-    nearBlocks_[block] = bytes;
-    nearBytesInUse_ += bytes;
-    return block;
+    return dos_.nearAlloc(bytes);
 }
 
 void Machine::nearFree(void* block) {
     platformCall();
-    auto it = nearBlocks_.find(block);
-    if (it == nearBlocks_.end()) throw MachineFault{"a near block freed that was not allocated"};
-    nearBytesInUse_ -= it->second;
-    memset(block, 0xDD, it->second);
-    free(block);
-    nearBlocks_.erase(it);
+    dos_.nearFree(block);
 }
 
 pc::FarPtr Machine::farAlloc(uint16_t bytes) {
     platformCall();
-    const uint32_t paragraphs = (uint32_t(bytes) + 15) / 16;
-    uint32_t candidate = kHeapFirstSegment;
-    for (const auto& [segment, size] : farBlocks_) {
-        if (candidate + paragraphs <= segment) break;
-        candidate = std::max<uint32_t>(candidate, segment + size);
-    }
-    if (candidate + paragraphs > kHeapEndSegment) return pc::FarPtr{0, 0};
-    const uint16_t segment = static_cast<uint16_t>(candidate);
-    farBlocks_[segment] = static_cast<uint16_t>(paragraphs);
-    memset(memory_.data() + uint32_t(segment) * 16, 0xA5, paragraphs * 16);
-    return pc::FarPtr{0, segment};
+    return dos_.farAlloc(bytes);
 }
 
 void Machine::farFree(pc::FarPtr block) {
     platformCall();
-    auto it = farBlocks_.find(block.segment);
-    if (block.offset != 0 || it == farBlocks_.end()) {
-        throw MachineFault{"a DOS memory block freed that was not allocated"};
-    }
-    memset(memory_.data() + uint32_t(block.segment) * 16, 0xDD, uint32_t(it->second) * 16);
-    farBlocks_.erase(it);
+    dos_.farFree(block);
 }
 
-// Far data is part of the program's image: it is placed in memory the first
-// time the program asks for its address.
 pc::FarPtr Machine::farAddress(const void* object, uint16_t bytes) {
     ++calls_;
-    auto it = farObjects_.find(object);
-    if (it != farObjects_.end()) return it->second;
-    const uint32_t paragraphs = (uint32_t(bytes) + 15) / 16;
-    if (nextFarDataSegment_ + paragraphs > kHeapFirstSegment) {
-        throw MachineFault{"the program's far data does not fit its load area"};
-    }
-    const pc::FarPtr at{0, nextFarDataSegment_};
-    nextFarDataSegment_ = static_cast<uint16_t>(nextFarDataSegment_ + paragraphs);
-    memcpy(memory_.data() + Memory::linear(at), object, bytes);
-    farObjects_[object] = at;
-    return at;
+    return dos_.farAddress(object, bytes);
 }
 
 }  // namespace emu

@@ -25,8 +25,11 @@ constexpr char kPrompt[] = "\r\nC:\\>";
 
 Machine::Machine(MachineOptions options, std::unique_ptr<OplChip> chip)
     : options_(options),
+      bios_(memory_),
+      dos_(memory_, options.nearHeapBytes),
       vga_(memory_),
       adlib_(options.oplPresent ? std::move(chip) : nullptr),
+      polling_(options.pollsWaitForRetrace),
       nextRetrace_(Vga::retraceStart(0)),
       portSlots_(std::make_unique<PortCount*[]>(0x10000)) {
     adlib_.advanceTimersOnly(!options.soundKept);
@@ -34,7 +37,6 @@ Machine::Machine(MachineOptions options, std::unique_ptr<OplChip> chip)
 }
 
 Machine::~Machine() {
-    for (auto& [block, bytes] : nearBlocks_) free(block);
     if (currentMachine == this) currentMachine = nullptr;
 }
 

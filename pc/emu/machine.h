@@ -15,11 +15,15 @@
 #include <vector>
 
 #include "pc/emu/adlib.h"
+#include "pc/emu/bios_data_area.h"
 #include "pc/emu/clock.h"
+#include "pc/emu/dos_memory.h"
+#include "pc/emu/fault.h"
 #include "pc/emu/keyboard.h"
 #include "pc/emu/memory.h"
 #include "pc/emu/pic.h"
 #include "pc/emu/pit.h"
+#include "pc/emu/polling_leap.h"
 #include "pc/emu/vga.h"
 #include "pc/pc.h"
 
@@ -33,11 +37,6 @@ struct ProgramExit {
 // Thrown through the program's code when the machine is stopped from outside
 // (a time limit, or the host giving up).
 struct MachineHalt {};
-// A fault the emulation cannot carry on from (an interrupt vector pointing at
-// nothing, a block freed twice, ...). Thrown like MachineHalt.
-struct MachineFault {
-    std::string what;
-};
 
 struct PortCount {
     uint64_t reads = 0;
@@ -74,9 +73,6 @@ class Machine {
     static constexpr pc::FarPtr kBiosKeyboardHandler{0xE987, 0xF000};
     static constexpr pc::FarPtr kBiosIret{0xFF53, 0xF000};
     static constexpr uint16_t kProgramSegment = 0x1000;
-    static constexpr uint16_t kFarDataSegment = 0x2000;
-    static constexpr uint16_t kHeapFirstSegment = 0x3000;
-    static constexpr uint16_t kHeapEndSegment = 0xA000;
 
     // `chip` stands behind the AdLib ports when options.oplPresent is set.
     explicit Machine(MachineOptions options = {}, std::unique_ptr<OplChip> chip = nullptr);
@@ -169,12 +165,10 @@ class Machine {
     bool inTimerInterrupt() const { return timerDepth_ > 0; }
     uint64_t keyboardInterrupts() const { return keyboardInterrupts_; }
     uint64_t lostTimerInterrupts() const { return lostTimerInterrupts_; }
-    size_t nearBlocksInUse() const { return nearBlocks_.size(); }
-    size_t farBlocksInUse() const { return farBlocks_.size(); }
+    const DosMemory& dosMemory() const { return dos_; }
+    const BiosDataArea& bios() const { return bios_; }
     // The system's own vector at power-on, for comparison at exit.
     pc::FarPtr systemVector(uint8_t vector) const { return systemVectors_[vector]; }
-    // Words (scancode << 8 | character) in the BIOS key buffer.
-    std::vector<uint16_t> biosKeyBuffer() const;
     // A description of what a vector points at: "system", "the program", ...
     std::string describeVector(pc::FarPtr v) const;
     bool pointsIntoProgram(pc::FarPtr v) const;
@@ -200,7 +194,7 @@ class Machine {
         if (interruptsEnabled_ && pic_.deliverable()) deliverPending();
     }
     void deliverPending();
-    uint64_t leapPolling();  // for a status read that repeats the last
+    uint64_t leapPolling();  // for a status read that repeats the last (polling_leap.h)
     void deliver(uint8_t vector);
     // What every platform call does first: count itself, notice a halt.
     void platformCall() {
@@ -226,6 +220,8 @@ class Machine {
 
     MachineOptions options_;
     Memory memory_;
+    BiosDataArea bios_;
+    DosMemory dos_;
     Vga vga_;
     Pit pit_;
     Pic pic_;
@@ -238,12 +234,7 @@ class Machine {
     bool programRunning_ = false;
     uint64_t retraces_ = 0;
     uint64_t calls_ = 0;
-    uint64_t lastStatusCall_ = 0;
-    uint8_t lastStatus_ = 0;
-    // In the current run of status reads: the changes of the display-enable
-    // bit, and the reads in a row that showed the retrace bit as it is now.
-    uint32_t displayToggles_ = 0;
-    uint32_t sameRetraceReads_ = 0;
+    PollingLeap polling_;
     Time nextRetrace_;
 
     struct When {
@@ -267,11 +258,6 @@ class Machine {
     std::unique_ptr<PortCount*[]> portSlots_;  // each port's entry in portCounts_, or null
 
     std::string stdout_;
-    std::map<void*, uint16_t> nearBlocks_;
-    uint32_t nearBytesInUse_ = 0;
-    std::map<uint16_t, uint16_t> farBlocks_;  // segment -> paragraphs
-    std::map<const void*, pc::FarPtr> farObjects_;
-    uint16_t nextFarDataSegment_ = kFarDataSegment;
 };
 
 }  // namespace emu

@@ -16,28 +16,22 @@ PortCount* Machine::firstAccess(uint16_t port) {
 // program is polling. The clock moves to the next change of the status, or
 // to the next event, and the reads the program would have made on the way
 // are counted without being made one by one. Each of them would have come at
-// a half-line's start and returned its status; those that differ from the
-// last only in a bit the program has shown it ignores are leapt over up to
-// the last half-line before an event, which the step below then delivers as
-// the reads one by one would have.
+// a half-line's start and returned its status; those the leap's rule
+// (polling_leap.h) allows are leapt over up to the last half-line before an
+// event, which the step below then delivers as the reads one by one would have.
 uint64_t Machine::leapPolling() {
     Raster& beam = vga_.raster();
     beam.moveTo(now_);
-    if (beam.status() != lastStatus_) return 0;
+    if (beam.status() != polling_.lastStatus()) return 0;
     const Time horizon = std::min(nextEventTime(), options_.timeLimit);
     uint64_t leapt = 0;
-    // A program that came back after two reads showing the retrace bit as it
-    // is waits for it to change (one read may have ended another loop); a
-    // loop that went on through both edges of display enable does not wait
-    // for those. A handler's reads are made one by one: it must not outlast
-    // the interrupts that come after it.
-    if (options_.pollsWaitForRetrace && sameRetraceReads_ >= 2 && handlerDepth_ == 0) {
-        const uint8_t ignored = displayToggles_ >= 2 ? Raster::kDisplayDisabled : 0;
+    if (polling_.mayLeap(handlerDepth_ > 0)) {
         if (horizon > kPortAccessTime) {
-            leapt = beam.leap(lastStatus_, ignored, horizon - kPortAccessTime - 1);
+            leapt = beam.leap(polling_.lastStatus(), polling_.ignoredBits(),
+                              horizon - kPortAccessTime - 1);
         }
         if (leapt) {
-            lastStatus_ = beam.status();
+            polling_.leaptTo(beam.status());
             now_ = beam.start() + kPortAccessTime;
         }
     }
@@ -54,8 +48,7 @@ uint64_t Machine::leapPolling() {
 uint8_t Machine::in(uint16_t port) {
     platformCall();
     serviceInterrupts();
-    const bool repeated = port == kInputStatusPort && calls_ == lastStatusCall_ + 1;
-    if (!repeated) displayToggles_ = 0;
+    const bool repeated = polling_.repeats(port == kInputStatusPort, calls_);
     const uint64_t leapt = repeated ? leapPolling() : 0;
     uint8_t value = kFloatingBus;
     switch (port) {
@@ -88,13 +81,7 @@ uint8_t Machine::in(uint16_t port) {
     }
     countPort(port, false, 1 + leapt);
     advance(kPortAccessTime);
-    if (port == kInputStatusPort) {
-        if ((value ^ lastStatus_) & Raster::kDisplayDisabled) ++displayToggles_;
-        const bool sameRetrace = !((value ^ lastStatus_) & Raster::kVerticalRetrace);
-        sameRetraceReads_ = repeated && sameRetrace ? sameRetraceReads_ + 1 : 1;
-        lastStatusCall_ = calls_;
-        lastStatus_ = value;
-    }
+    if (port == kInputStatusPort) polling_.statusRead(value, repeated, calls_);
     return value;
 }
 

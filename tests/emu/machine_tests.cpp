@@ -231,7 +231,7 @@ TEST(Bios, SystemHandlersCountTheTimeOfDayAndFillTheKeyBuffer) {
         later = pc::biosTimeOfDay();
     });
     EXPECT_EQ(later, 1000u + 18u);  // 18.2 ticks a second
-    EXPECT_EQ(m.biosKeyBuffer(), (std::vector<uint16_t>{0x1E61, 0x3920}));
+    EXPECT_EQ(m.bios().keyBuffer(), (std::vector<uint16_t>{0x1E61, 0x3920}));
     EXPECT_EQ(m.vectorAt(8).segment, 0xF000);
 }
 

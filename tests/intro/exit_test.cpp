@@ -78,9 +78,9 @@ TEST(ExitSequence, LeavesTextModeTwoCreditLinesExitCodeZeroAndNothingBehind) {
     EXPECT_EQ(lines[0], creditLine1);
     EXPECT_EQ(lines[1], creditLine2);
     EXPECT_TRUE(vectorsHandedBack(m));
-    EXPECT_EQ(m.nearBlocksInUse(), 0u);
-    EXPECT_EQ(m.farBlocksInUse(), 0u);
-    EXPECT_TRUE(m.biosKeyBuffer().empty());
+    EXPECT_EQ(m.dosMemory().nearBlocksInUse(), 0u);
+    EXPECT_EQ(m.dosMemory().farBlocksInUse(), 0u);
+    EXPECT_TRUE(m.bios().keyBuffer().empty());
     // The last frame of the take-down: black everywhere but the band, which
     // keeps colour 2, faded to black.
     ASSERT_FALSE(finalScreen.empty());
@@ -180,8 +180,9 @@ TEST(ExitSequence, WithoutItsMemoryTheIntroSaysSoAndLeavesNothingBehind) {
         EXPECT_EQ(m.standardOutput(), kNoMemory);
         EXPECT_EQ(m.vga().mode(), 0x03);
         EXPECT_TRUE(vectorsHandedBack(m));
-        EXPECT_EQ(m.nearBlocksInUse(), 0u);
-        EXPECT_EQ(m.farBlocksInUse(), othersBlocks) << "the intro's own blocks are given back";
+        EXPECT_EQ(m.dosMemory().nearBlocksInUse(), 0u);
+        EXPECT_EQ(m.dosMemory().farBlocksInUse(), othersBlocks)
+            << "the intro's own blocks are given back";
     }
 }
 
@@ -200,8 +201,8 @@ TEST(ExitSequence, CreditLinesThatCannotBeWrittenGiveExitCodeOne) {
         EXPECT_EQ(m.standardOutput(), credits.substr(0, size_t(capacity)));
         EXPECT_EQ(m.vga().mode(), 0x03);
         EXPECT_TRUE(vectorsHandedBack(m));
-        EXPECT_EQ(m.nearBlocksInUse(), 0u);
-        EXPECT_EQ(m.farBlocksInUse(), 0u);
+        EXPECT_EQ(m.dosMemory().nearBlocksInUse(), 0u);
+        EXPECT_EQ(m.dosMemory().farBlocksInUse(), 0u);
     }
 }
 

@@ -132,8 +132,8 @@ TEST(KeyboardHandler, NoKeyReachesTheSystemWhileTheIntroRuns) {
     run.pressDuringWait(first.standStart + 3, kEscape);
     const auto result = run.run();
     EXPECT_EQ(result.end, emu::Machine::RunResult::End::exited);
-    EXPECT_TRUE(m.biosKeyBuffer().empty())
-        << m.biosKeyBuffer().size() << " keys in the BIOS buffer";
+    EXPECT_TRUE(m.bios().keyBuffer().empty())
+        << m.bios().keyBuffer().size() << " keys in the BIOS buffer";
     EXPECT_EQ(shiftStateWhileHeld, 0) << "the system followed Ctrl and Alt";
     // 5 keys of one byte each way, the arrow's E0 prefixes, Ctrl+Alt+Del, Escape.
     EXPECT_GE(m.keyboardInterrupts(), 4u * 2 + 4 + 6 + 1);

@@ -46,7 +46,7 @@ Moment observe(const emu::Machine& m) {
     const test::Screen screen = test::screenOf(m);
     s.screenBlack = std::all_of(screen.begin(), screen.end(), [](uint8_t v) { return v == 0; });
     s.rowOffsetBuilt = rowOffset[1] == 320 && rowOffset[199] == 63680;
-    s.dosBlocks = m.farBlocksInUse();
+    s.dosBlocks = m.dosMemory().farBlocksInUse();
     s.logoCopied = holds(m, logoBuffer, logoImage, sizeof logoImage);
     s.fontCopied = holds(m, fontBuffer, fontSheet, sizeof fontSheet);
     return s;

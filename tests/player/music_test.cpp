@@ -25,7 +25,7 @@ TEST(StartMusic, CopiesTheSongTakesTheStateAndHooksTheTimer) {
     emu::Machine& m = rig.machine();
     rig.run([&] {
         ASSERT_TRUE(startMusic());
-        EXPECT_EQ(m.nearBlocksInUse(), 2u);
+        EXPECT_EQ(m.dosMemory().nearBlocksInUse(), 2u);
         ASSERT_NE(musicHandle.songCopy, nullptr);
         ASSERT_NE(musicHandle.playerState, nullptr);
         EXPECT_EQ(memcmp(musicHandle.songCopy, songImage, sizeof songImage), 0);
@@ -39,7 +39,7 @@ TEST(StartMusic, CopiesTheSongTakesTheStateAndHooksTheTimer) {
         EXPECT_EQ(musicHandle.statusFlag, 0);
         EXPECT_EQ(musicHandle.songCopy, nullptr);
         EXPECT_EQ(musicHandle.playerState, nullptr);
-        EXPECT_EQ(m.nearBlocksInUse(), 0u);
+        EXPECT_EQ(m.dosMemory().nearBlocksInUse(), 0u);
     });
     EXPECT_TRUE(m.vectorAt(8) == m.systemVector(8));
     EXPECT_EQ(m.pit().programmedCount(), 0xFFFF);
@@ -61,7 +61,7 @@ TEST_P(StartMusicWithoutMemory, ReturnsFalseWithNothingTakenOrHooked) {
     bool started = true;
     rig.run([&] {
         started = startMusic();
-        EXPECT_EQ(m.nearBlocksInUse(), 0u);
+        EXPECT_EQ(m.dosMemory().nearBlocksInUse(), 0u);
         EXPECT_EQ(musicHandle.songCopy, nullptr);
         EXPECT_EQ(musicHandle.playerState, nullptr);
         stopMusic();  // nothing to stop: the intro's exit may still call it
