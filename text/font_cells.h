@@ -12,6 +12,7 @@
 // rows 0-49 whole and the first 16 bytes of row 50.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 constexpr int16_t kGlyphWidth = 16;
@@ -19,35 +20,67 @@ constexpr int16_t kGlyphHeight = 17;
 constexpr int16_t kFontSheetWidth = 320;
 constexpr int16_t kFontSheetHeight = 3 * kGlyphHeight;
 
+// Characters with consecutive codes in consecutive cells of one glyph row: a
+// few runs keep the table that the intro's start-up walks small.
+struct FontCellRun {
+    char first;
+    uint8_t count;
+    int16_t x;    // sheet column of the first cell's left edge
+    int16_t row;  // sheet row of the cells' top edge
+};
+
+constexpr FontCellRun kFontCellRuns[] = {
+    {'A', 19, 0, 0},    {'.', 1, 304, 0},   {'T', 7, 0, 17}, {'!', 1, 112, 17},
+    {'\'', 1, 128, 17}, {'0', 10, 160, 17}, {',', 1, 0, 34},
+};
+
 struct FontCell {
     char c;
-    int16_t x;    // sheet column of the cell's left edge
-    int16_t row;  // sheet row of its top edge
+    int16_t x;
+    int16_t row;
 };
 
-constexpr FontCell kFontCells[] = {
-    {'A', 0, 0},    {'B', 16, 0},   {'C', 32, 0},   {'D', 48, 0},   {'E', 64, 0},    {'F', 80, 0},
-    {'G', 96, 0},   {'H', 112, 0},  {'I', 128, 0},  {'J', 144, 0},  {'K', 160, 0},   {'L', 176, 0},
-    {'M', 192, 0},  {'N', 208, 0},  {'O', 224, 0},  {'P', 240, 0},  {'Q', 256, 0},   {'R', 272, 0},
-    {'S', 288, 0},  {'.', 304, 0},  {'T', 0, 17},   {'U', 16, 17},  {'V', 32, 17},   {'W', 48, 17},
-    {'X', 64, 17},  {'Y', 80, 17},  {'Z', 96, 17},  {'!', 112, 17}, {'\'', 128, 17}, {'0', 160, 17},
-    {'1', 176, 17}, {'2', 192, 17}, {'3', 208, 17}, {'4', 224, 17}, {'5', 240, 17},  {'6', 256, 17},
-    {'7', 272, 17}, {'8', 288, 17}, {'9', 304, 17}, {',', 0, 34},
-};
-
-// The cell of `c`, or null when the font has none (the space has none: it
+// The cell of `c`; row -1 when the font has none (the space has none: it
 // draws nothing).
-constexpr const FontCell* fontCell(char c) {
-    for (const FontCell& cell : kFontCells) {
-        if (cell.c == c) return &cell;
+constexpr FontCell fontCell(char c) {
+    for (const FontCellRun& run : kFontCellRuns) {
+        const int k = c - run.first;
+        if (k >= 0 && k < run.count) {
+            return FontCell{c, static_cast<int16_t>(run.x + kGlyphWidth * k), run.row};
+        }
     }
-    return nullptr;
+    return FontCell{c, -1, -1};
+}
+constexpr bool inFontSheet(char c) {
+    return fontCell(c).row >= 0;
+}
+
+constexpr size_t fontCellCount() {
+    size_t n = 0;
+    for (const FontCellRun& run : kFontCellRuns) n += run.count;
+    return n;
+}
+
+// Every cell, run after run.
+struct FontCells {
+    FontCell at[fontCellCount()];
+    constexpr const FontCell* begin() const { return at; }
+    constexpr const FontCell* end() const { return at + fontCellCount(); }
+};
+constexpr FontCells allFontCells() {
+    FontCells cells{};
+    size_t i = 0;
+    for (const FontCellRun& run : kFontCellRuns) {
+        for (int k = 0; k < run.count; ++k)
+            cells.at[i++] = fontCell(static_cast<char>(run.first + k));
+    }
+    return cells;
 }
 
 // The bytes of the embedded sheet: up to the end of the last cell's last row.
 constexpr uint16_t fontSheetBytes() {
     uint16_t bytes = 0;
-    for (const FontCell& cell : kFontCells) {
+    for (const FontCell& cell : allFontCells()) {
         const uint16_t end = static_cast<uint16_t>((cell.row + kGlyphHeight - 1) * kFontSheetWidth +
                                                    cell.x + kGlyphWidth);
         if (end > bytes) bytes = end;
@@ -56,3 +89,4 @@ constexpr uint16_t fontSheetBytes() {
 }
 constexpr uint16_t kFontSheetBytes = fontSheetBytes();
 static_assert(kFontSheetBytes == 50 * 320 + 16, "the sheet ends with the comma's cell");
+static_assert(fontCellCount() == 40, "A-Z, 0-9, '!', '.', ',' and the apostrophe");

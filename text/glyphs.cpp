@@ -88,9 +88,11 @@ void fillCell(int16_t x, int16_t y, Columns cols, Rows allowed) {
 }  // namespace
 
 void buildGlyphTables() {
-    for (const FontCell& cell : kFontCells) {
-        glyphX[uint8_t(cell.c)] = cell.x;
-        glyphRow[uint8_t(cell.c)] = cell.row;
+    for (const FontCellRun& run : kFontCellRuns) {
+        for (uint8_t k = 0; k < run.count; ++k) {
+            glyphX[uint8_t(run.first + k)] = run.x + kGlyphWidth * k;
+            glyphRow[uint8_t(run.first + k)] = run.row;
+        }
     }
 }
 

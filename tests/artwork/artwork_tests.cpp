@@ -36,11 +36,11 @@ TEST(ArtworkPictures, TheFontsFirstTwoGlyphRowsAreTheSheetOf28GlyphsWhereNoNewCe
     sheet.height = 34;
     sheet.pixels.resize(320 * 34);
     for (char c : std::string("0123456789.")) {
-        const FontCell* cell = fontCell(c);
-        ASSERT_TRUE(cell && cell->row < 34) << c;
+        const FontCell cell = fontCell(c);
+        ASSERT_TRUE(cell.row >= 0 && cell.row < 34) << c;
         int body = 0;
-        for (int y = cell->row; y < cell->row + kGlyphHeight; ++y) {
-            for (int x = cell->x; x < cell->x + kGlyphWidth; ++x) {
+        for (int y = cell.row; y < cell.row + kGlyphHeight; ++y) {
+            for (int x = cell.x; x < cell.x + kGlyphWidth; ++x) {
                 body += sheet.pixels[320 * y + x] == 255;
                 sheet.pixels[320 * y + x] = 2;  // the band's colour, as the cell was
             }
@@ -53,7 +53,7 @@ TEST(ArtworkPictures, TheFontsFirstTwoGlyphRowsAreTheSheetOf28GlyphsWhereNoNewCe
 TEST(ArtworkPictures, EveryCellOfTheSheetHoldsItsCharactersGlyph) {
     const artwork::IndexedPicture sheet = artwork::drawFont();
     std::set<std::vector<uint8_t>> seen;
-    for (const FontCell& cell : kFontCells) {
+    for (const FontCell& cell : allFontCells()) {
         std::vector<uint8_t> pixels;
         for (int y = cell.row; y < cell.row + kGlyphHeight; ++y) {
             for (int x = cell.x; x < cell.x + kGlyphWidth; ++x) pixels.push_back(sheet.at(x, y));

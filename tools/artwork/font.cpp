@@ -76,7 +76,7 @@ void drawBall(Canvas& canvas) {
 
 IndexedPicture drawFont(const ColourScheme& scheme) {
     Canvas canvas(kFontSheetWidth, kFontSheetHeight, kBandColour);
-    for (const FontCell& cell : kFontCells) {
+    for (const FontCell& cell : allFontCells()) {
         for (const auto& [p, colour] : glyphPixels(fontGlyph(cell.c))) {
             canvas.put(cell.x + p.x, cell.row + p.y, colour);
         }

@@ -8,7 +8,7 @@ namespace {
 
 // The characters the font sheet has a cell for, and the space.
 bool inFont(char c) {
-    return c == ' ' || (c != '\0' && fontCell(c) != nullptr);
+    return c == ' ' || inFontSheet(c);
 }
 
 }  // namespace
