@@ -1,7 +1,8 @@
-// The intro's embedded data: the palette, the logo and font pictures, the
-// messages, the credits and the song. The build makes the definitions from the editable
-// sources beside this file (tools/assetc, tools/songpack); intro/, text/ and
-// player/ all read them from here.
+// The shipped sources as arrays: the palette, the logo and font pictures, the
+// messages, the credits and the song. The build makes the definitions from the
+// editable sources beside this file (tools/assetc, tools/songpack) for the
+// tools and the tests to compare with; the intro's code itself reads its data
+// area (assets/data_area.h) and takes only the sizes from here.
 #pragma once
 
 #include <stdint.h>
@@ -36,14 +37,3 @@ extern const char creditLine2[];
 
 // The song, in the packed module layout the player reads.
 extern const uint8_t songImage[6425];
-
-// The logo, the font sheet and the song as the intro stores them: LZ4 blocks
-// (assets/lz_block.h) that the build has checked to unpack to exactly the
-// arrays above, which the intro's code itself never reads. Packed, they fit
-// the data segment, where the decoder reads them with plain loads.
-extern const uint8_t logoPacked[];
-extern const uint16_t logoPackedBytes;
-extern const uint8_t fontPacked[];
-extern const uint16_t fontPackedBytes;
-extern const uint8_t songPacked[];
-extern const uint16_t songPackedBytes;

@@ -124,3 +124,27 @@ function(dos_add_executable target)
   endforeach()
   set_target_properties(${target} PROPERTIES DOS_EXECUTABLE ${exe} DOS_SIZE_LIMIT "${ARG_SIZE_LIMIT}")
 endfunction()
+
+# dos_write_data_area(<target> OUTPUT <NAME.EXE> STOCK <dos_add_executable target>
+#                     FOLDER <kit folder> [SIZE_LIMIT <bytes>] [EXCLUDE_FROM_ALL])
+# writes the data area packed from FOLDER's sources into the stock program
+# (dos.ld leaves it an empty one) through introkit, the kit's own writer, and
+# prints the file's size and the area's parts.
+function(dos_write_data_area target)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "EXCLUDE_FROM_ALL" "OUTPUT;STOCK;FOLDER;SIZE_LIMIT" "")
+  get_target_property(stock ${ARG_STOCK} DOS_EXECUTABLE)
+  set(exe ${CMAKE_CURRENT_BINARY_DIR}/${ARG_OUTPUT})
+  file(GLOB sources ${ARG_FOLDER}/*)
+  add_custom_command(
+    OUTPUT ${exe}
+    COMMAND introkit build ${ARG_FOLDER} --exe ${exe} --stock ${stock}
+    DEPENDS introkit ${ARG_STOCK} ${stock} ${sources}
+    COMMENT "DOS: writing the data area of ${ARG_FOLDER} into ${ARG_OUTPUT}"
+    VERBATIM)
+  set(all ALL)
+  if(ARG_EXCLUDE_FROM_ALL)
+    set(all)
+  endif()
+  add_custom_target(${target} ${all} DEPENDS ${exe})
+  set_target_properties(${target} PROPERTIES DOS_EXECUTABLE ${exe} DOS_SIZE_LIMIT "${ARG_SIZE_LIMIT}")
+endfunction()

@@ -18,3 +18,9 @@ set(INTRO_SOURCES
   player/effects.cpp
 )
 list(TRANSFORM INTRO_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/)
+# The data area's reader and the decoder: the intro's too, but a library of
+# their own on the host (intro_packed), which the kit links as well.
+set(INTRO_DATA_AREA_SOURCES
+  ${PROJECT_SOURCE_DIR}/assets/data_area.cpp
+  ${PROJECT_SOURCE_DIR}/assets/unpack.cpp
+)

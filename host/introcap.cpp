@@ -10,6 +10,7 @@
 #include "host/capture/capture_options.h"
 #include "host/capture/capture_outputs.h"
 #include "host/capture/summary.h"
+#include "host/intro_data.h"
 #include "host/run_end.h"
 #include "host/scripted_keys.h"
 #include "intro/main.h"
@@ -55,7 +56,12 @@ int report(const Run& run, const host::CaptureOptions& options, host::CaptureOut
 }  // namespace
 
 int main(int argc, char** argv) {
-    const host::CaptureOptions options = host::parseCaptureOptions(argc, argv);
+    host::CaptureOptions options = host::parseCaptureOptions(argc, argv);
+    host::IntroData data = host::loadIntroData(options.kitDir);
+    for (const std::string& r : data.refusals) fprintf(stderr, "%s\n", r.c_str());
+    if (!data.refusals.empty()) return common::kExitUsage;
+    options.machine.dataArea = std::move(data.area);
+    options.videoTitle = data.name;
 
     host::CaptureOutputs outputs(options);
     if (!outputs.open()) {

@@ -1,7 +1,7 @@
 // The exit sequence, and the way out when start-up cannot get its memory.
 #include "intro/exit.h"
 
-#include "assets/data.h"
+#include "assets/data_area.h"
 #include "intro/keyboard.h"
 #include "intro/logo.h"
 #include "player/music.h"
@@ -34,11 +34,16 @@ void exitIntro() {
     pc::farFree(fontBuffer);
     stopMusic();
     setVideoMode(kTextMode);
-    const bool first = writeLine(creditLine1);
-    const bool second = writeLine(creditLine2);
+    const bool first = writeLine(introData.creditLines[0]);
+    const bool second = writeLine(introData.creditLines[1]);
     pc::dosSetVector(pc::kKeyboardVector, savedKeyboardVector);
     // A credit line lost to a full disk is not a success.
     pc::dosExit(first && second ? 0 : 1);
+}
+
+void leaveForDamagedData() {
+    writeLine("The intro's data area is damaged.");
+    pc::dosExit(1);
 }
 
 void leaveForLackOfMemory() {

@@ -15,3 +15,7 @@ void endIfEscapePressed();
 // returns to text mode, says so on standard output, hands INT 9 back and exits
 // with code 1.
 [[noreturn]] void leaveForLackOfMemory();
+
+// The way out when the data area is refused (openDataArea), before anything
+// is taken: says so on standard output and exits with code 1.
+[[noreturn]] void leaveForDamagedData();

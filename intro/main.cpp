@@ -1,7 +1,7 @@
 // Start-up and the main loop.
 #include "intro/main.h"
 
-#include "assets/data.h"
+#include "assets/data_area.h"
 #include "intro/exit.h"
 #include "intro/keyboard.h"
 #include "intro/logo.h"
@@ -19,7 +19,6 @@ constexpr uint16_t kLogoBytes = sizeof logoImage;
 constexpr uint16_t kFontBytes = sizeof fontSheet;
 constexpr int kPairStandsRetraces = 31;
 constexpr int kBandEmptyRetraces = 11;
-constexpr uint8_t kMessageCount = sizeof messageLines / sizeof messageLines[0];
 
 // A picture buffer that cannot be had ends the intro before anything is drawn.
 pc::FarPtr takePictureBuffer(uint16_t bytes) {
@@ -38,6 +37,8 @@ void waitRetraces(int n) {
 }  // namespace
 
 void introMain() {
+    // Nothing is taken yet: a refused area leaves the machine as it was.
+    if (!openDataArea()) leaveForDamagedData();
     savedKeyboardVector = pc::dosGetVector(pc::kKeyboardVector);
     pc::dosSetVector(pc::kKeyboardVector, pc::interruptEntry(keyboardHandler));
 
@@ -61,14 +62,14 @@ void introMain() {
 
     for (;;) {
         escapePressed = 0;
-        const Line& first = messageLines[messageIndex - 1];
-        const Line& second = messageLines[messageIndex];
+        const Line& first = introData.messageLines[messageIndex - 1];
+        const Line& second = introData.messageLines[messageIndex];
         showPair(static_cast<uint8_t>(pc::random(3)), first, second);
         waitRetraces(kPairStandsRetraces);
         hidePair(static_cast<uint8_t>(pc::random(3)), first, second);
         waitRetraces(kBandEmptyRetraces);
         messageIndex = static_cast<uint8_t>(messageIndex + 2);
-        if (messageIndex > kMessageCount) messageIndex = 1;
+        if (messageIndex > introData.messageCount) messageIndex = 1;
         if (escapePressed) exitIntro();
     }
 }

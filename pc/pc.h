@@ -110,6 +110,13 @@ void nearFree(void* block);
 FarPtr farAlloc(uint16_t bytes);
 void farFree(FarPtr block);
 
+// ---- the program's data area ------------------------------------------------
+
+// The data area the program was given (assets/data_area.h): its first byte,
+// and in `bytes` how many the platform holds for it, of which the area's own
+// header says how many are in use. Null when there is none.
+const uint8_t* dataArea(uint16_t& bytes);
+
 // ---- memory outside the data segment ---------------------------------------
 
 // The far address of an object declared PC_FAR_DATA, `bytes` long.

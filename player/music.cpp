@@ -2,7 +2,7 @@
 // track table.
 #include "player/music.h"
 
-#include "assets/data.h"
+#include "assets/data_area.h"
 #include "assets/unpack.h"
 #include "pc/pc.h"
 #include "player/clock.h"
@@ -63,7 +63,12 @@ bool allocSong(MusicHandle& handle) {
         handle.songCopy = nullptr;
         return false;
     }
-    unpackNear(handle.songCopy, kSongBytes, songPacked, songPackedBytes);
+    // A shorter song is followed by zeros, as the walk above and the
+    // sequencer may read up to kSongBytes; the build refuses a longer one.
+    const area::Block& song = introData.song;
+    for (uint16_t i = 0; i < kSongBytes; ++i) handle.songCopy[i] = 0;
+    if (song.bytes <= kSongBytes)
+        unpackNear(handle.songCopy, song.bytes, song.packed, song.packedBytes);
     return true;
 }
 

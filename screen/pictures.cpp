@@ -1,6 +1,6 @@
 #include "screen/pictures.h"
 
-#include "assets/data.h"
+#include "assets/data_area.h"
 #include "assets/unpack.h"
 #include "screen/screen.h"
 
@@ -19,8 +19,10 @@ PC_STATE FarUnpacking font;
 }  // namespace
 
 void startUnpackingPictures() {
-    logo = startFarUnpacking(logoBuffer, sizeof logoImage, logoPacked, logoPackedBytes);
-    font = startFarUnpacking(fontBuffer, sizeof fontSheet, fontPacked, fontPackedBytes);
+    const area::Block& l = introData.logo;
+    const area::Block& f = introData.font;
+    logo = startFarUnpacking(logoBuffer, l.bytes, l.packed, l.packedBytes);
+    font = startFarUnpacking(fontBuffer, f.bytes, f.packed, f.packedBytes);
 }
 
 void unpackLogoRows(int16_t row) {

@@ -1,6 +1,6 @@
 #include "screen/screen.h"
 
-#include "assets/data.h"
+#include "assets/data_area.h"
 #include "screen/pictures.h"
 
 PC_STATE uint16_t rowOffset[kScreenHeight];
@@ -27,8 +27,8 @@ void setDacColor(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
 void enterGraphicsMode() {
     setVideoMode(kGraphicsMode);
     for (int i = 0; i < 256; ++i) {
-        setDacColor(static_cast<uint8_t>(i), palette[3 * i], palette[3 * i + 1],
-                    palette[3 * i + 2]);
+        const uint8_t* dac = introData.palette + 3 * i;
+        setDacColor(static_cast<uint8_t>(i), dac[0], dac[1], dac[2]);
     }
     for (uint16_t y = 0; y < kScreenHeight; ++y)
         rowOffset[y] = static_cast<uint16_t>(kScreenWidth * y);

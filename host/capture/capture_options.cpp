@@ -135,6 +135,9 @@ CaptureOptions parseCaptureOptions(int argc, char** argv) {
     app.add_flag("--raw-chip-output", o.rawChipOutput,
                  "the chip's own samples in --wav and --video, without the card's DC-blocking "
                  "output stage");
+    app.add_option("--kit", o.kitDir, "run the intro of a kit folder's sources (introkit's rules)")
+        ->type_name("DIR")
+        ->check(common::notEmpty());
     app.add_flag_callback(
         "--no-opl", [&o] { o.machine.oplPresent = false; },
         "no sound chip: the AdLib ports float (status FFh)");

@@ -26,10 +26,12 @@ struct CaptureOptions {
     std::string wavPath;
     int wavRate = 0;
     std::string videoPath;
+    std::string videoTitle;  // the group's name, in the video's metadata
     // After the intro's end the pictures (the video, frames past the end) go
     // on showing the DOS screen it left for this long.
     double holdEndSeconds = 3;
     bool rawChipOutput = false;  // the chip's samples, without the card's output stage
+    std::string kitDir;          // run the intro of this kit folder instead of the shipped one
 };
 
 // Parses the command line; prints help and exits 0 for --help, and exits with

@@ -51,7 +51,9 @@ bool CaptureOutputs::open() {
     }
     if (!options_.videoPath.empty()) {
         video_ = std::make_unique<VideoRecorder>();
-        if (!video_->start(options_.videoPath, error)) return fail("--video", error);
+        if (!video_->start(options_.videoPath, error, options_.videoTitle)) {
+            return fail("--video", error);
+        }
     }
     rgb_.resize(emu::Vga::kMaxFrameBytes * 3);
     return true;

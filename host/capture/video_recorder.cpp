@@ -87,9 +87,10 @@ void VideoRecorder::stopEncoder() {
     encoder_ = -1;
 }
 
-bool VideoRecorder::start(const std::string& path, std::string& error) {
+bool VideoRecorder::start(const std::string& path, std::string& error, const std::string& title) {
     abandon();
     path_ = path;
+    title_ = title;
     // The pictures and the sound wait beside a video file (the same file
     // system, room for the video), or in the temporary folder when the video
     // goes to a pipe or a device.
@@ -198,6 +199,7 @@ bool VideoRecorder::finish(std::string& error) {
         "-i",     childFile(0), "-f",         "s16le", "-ar",  rate,   "-ac",
         "1",      "-i",         childFile(1), "-c:v",  "copy", "-c:a", "aac",
         "-b:a",   "160k",       "-shortest",  "-f",    "mp4"};
+    if (!title_.empty()) arguments.insert(arguments.end(), {"-metadata", "title=" + title_});
     if (common::isDirectOutput(path_)) {
         arguments.insert(arguments.end(), {"-movflags", "frag_keyframe+empty_moov"});
     }

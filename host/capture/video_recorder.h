@@ -28,7 +28,8 @@ class VideoRecorder {
 
     // Starts encoding the pictures (RGB, one a retrace). False, with `error`
     // set, when the files cannot be made or ffmpeg cannot be started.
-    bool start(const std::string& path, std::string& error);
+    // `title` goes into the video's metadata when not empty.
+    bool start(const std::string& path, std::string& error, const std::string& title = "");
     // A picture of any size, scaled to the video's (each pixel of the video
     // the one under it, so that the pixels of either mode stay sharp).
     bool frame(const uint8_t* rgb, int width, int height, std::string& error);
@@ -45,6 +46,7 @@ class VideoRecorder {
     void scale(const uint8_t* rgb, int width, int height);
 
     std::string path_;
+    std::string title_;
     common::OutputFile video_, pictures_, sound_;
     uint32_t soundRateHz_ = 0;
     pid_t encoder_ = -1;

@@ -109,6 +109,8 @@ const introPlayer = (() => {
     }).then((m) => {
       if (status.state === 'failed') return;
       module = m;
+      // The page is titled by the group whose intro it runs.
+      document.title = module.ccall('webIntroName', 'string', [], []) || document.title;
       status.state = 'ready';
       $('progress').hidden = true;
       $('prompt').textContent = 'Click or press a key to start';

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "assets/data.h"
+#include "assets/data_area.h"
+#include "assets/shipped_area.h"
 #include "host/key_script.h"
 #include "host/run_end.h"
 #include "host/scripted_keys.h"
@@ -143,6 +145,7 @@ EMSCRIPTEN_KEEPALIVE const char* webIntroPrepare(uint32_t timeOfDay, const char*
     static std::string error;
     error.clear();
     session.options = emu::MachineOptions{};
+    session.options.dataArea = area::shippedAreaCopy();
     session.options.timeOfDay = timeOfDay % emu::bios::kTicksPerDay;
     session.script = host::KeyScript{};
     session.jumpToLine = 0;
@@ -220,6 +223,16 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
 }
 
 // The standard output of the last run.
+// The group's name the intro's data area carries: the page's title.
+EMSCRIPTEN_KEEPALIVE const char* webIntroName() {
+    static std::string name;
+    area::Contents contents{};
+    const std::span<const uint8_t> bytes = area::shippedArea();
+    if (area::read(bytes.data(), static_cast<uint16_t>(bytes.size()), contents))
+        name = contents.name;
+    return name.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* webIntroOutput() {
     return session.output.c_str();
 }

@@ -16,6 +16,7 @@
 
 #include "audio/sound_device.h"
 #include "common/exit_status.h"
+#include "host/intro_data.h"
 #include "host/run_end.h"
 #include "host/time_of_day.h"
 #include "host/window/emulated_pc.h"
@@ -201,7 +202,11 @@ int finish(const host::EmulatedPc& pc) {
 
 int main(int argc, char** argv) {
     const Clock::time_point started = Clock::now();
-    const WindowOptions options = host::parseWindowOptions(argc, argv);
+    WindowOptions options = host::parseWindowOptions(argc, argv);
+    host::IntroData data = host::loadIntroData(options.kitDir);
+    for (const std::string& r : data.refusals) fprintf(stderr, "%s\n", r.c_str());
+    if (!data.refusals.empty()) return common::kExitUsage;
+    options.title = data.name;
 
     SdlSession sdl;
     std::string error;
@@ -214,8 +219,10 @@ int main(int argc, char** argv) {
 
     // The PC powers on while the window opens: its first pictures wait in
     // the mailbox.
-    host::EmulatedPc pc({machineOptions(options), audio.get(), options.rawChipOutput,
-                         options.exitAtEnd, wakeWindow});
+    emu::MachineOptions machine = machineOptions(options);
+    machine.dataArea = std::move(data.area);
+    host::EmulatedPc pc(
+        {machine, audio.get(), options.rawChipOutput, options.exitAtEnd, wakeWindow});
     pc.start();
     std::unique_ptr<host::Screen> screen = host::Screen::open(options, error);
     if (!screen) {

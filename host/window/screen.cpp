@@ -38,7 +38,7 @@ bool rasterisesOnCpu(SDL_Renderer* renderer) {
 
 SDL_Window* createWindow(const WindowOptions& options) {
     return SDL_CreateWindow(
-        "BROVEN intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
         emu::Vga::kWidth * options.scale, emu::Vga::kWidth * 3 / 4 * options.scale,
         SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
 }

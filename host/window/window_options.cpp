@@ -27,6 +27,9 @@ WindowOptions parseWindowOptions(int argc, char** argv) {
         app.add_option("--seed", seed,
                        "BIOS time of day at power-on, in ticks (default: the host's clock)")
             ->check(CLI::Range(uint32_t{0}, kLastTimeOfDay));
+    app.add_option("--kit", o.kitDir, "run the intro of a kit folder's sources (introkit's rules)")
+        ->type_name("DIR")
+        ->check(common::notEmpty());
     const std::map<std::string, Presenter> presenters{
         {"auto", Presenter::automatic}, {"gpu", Presenter::gpu}, {"blit", Presenter::blit}};
     std::string presenter = "auto";

@@ -26,6 +26,8 @@ struct WindowOptions {
     // End when the intro does, as a script wants, instead of showing the DOS
     // screen it leaves until a key or the window's close.
     bool exitAtEnd = false;
+    std::string kitDir;           // run the intro of this kit folder instead of the shipped one
+    std::string title = "intro";  // the window's: the group's name
 };
 
 // Parses the command line; --help and bad options end the program here (exit

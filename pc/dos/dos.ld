@@ -4,8 +4,15 @@
  *   file offset 32   far data (.fardata), linked at address 0 of its own,
  *                    each object on a paragraph; the pictures live here
  *   after it         the program's one 64 KiB segment, linked at address 0:
- *                    code, constants, data, then (not in the file) bss,
- *                    the interrupt stack and the main stack
+ *                    code, constants, data, the data area (the file's
+ *                    last bytes), then (not in the file) its room to
+ *                    grow, the bss, the interrupt stack and the main stack
+ *
+ * The data area (assets/data_area.h) is what a group replaces: the linker
+ * writes an empty one, and the kit's writer (kit/exe_writer.h) puts the real
+ * one in its place and mends the header's sizes. The bss starts at the fixed
+ * offset BSS_AT, so that nothing but the file's length and its minimum
+ * allocation changes with the area's size.
  *
  * DOS loads everything after the header at the load segment, so our segment
  * is the load segment + __far_paragraphs; the header makes CS = SS = it.
@@ -16,6 +23,7 @@ OUTPUT_ARCH(i386)
 ENTRY(_start)
 
 MAIN_STACK_BYTES = 4096;
+BSS_AT = 0xC000;
 
 SECTIONS
 {
@@ -55,10 +63,21 @@ SECTIONS
         *(.rodata .rodata.*)
         *(.data .data.*)
     }
+
+    /* The empty data area: its header alone (magic, room, bytes in use). */
+    .dataarea . : AT(32 + SIZEOF(.fardata) + ADDR(.dataarea))
+    {
+        __data_area = .;
+        SHORT(0x4B49)
+        SHORT(__data_area_room)
+        SHORT(6)
+    }
     __image_end = .;
     __file_bytes = 32 + SIZEOF(.fardata) + __image_end;
+    __data_area_room = BSS_AT - __data_area;
+    ASSERT(__image_end <= BSS_AT, "the program's code and data run into its bss at BSS_AT")
 
-    .bss (NOLOAD) :
+    .bss BSS_AT (NOLOAD) :
     {
         __bss_start = .;
         *(.bss .bss.* COMMON)

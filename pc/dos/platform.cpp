@@ -173,6 +173,18 @@ void farFree(FarPtr block) {
         : "memory", "cc");
 }
 
+// ---- the program's data area ------------------------------------------------
+
+// dos.ld puts the area at the end of the file's image, with room up to the
+// bss; the MZ header's minimum allocation covers that room.
+extern "C" const uint8_t __data_area[];
+extern "C" const uint8_t __data_area_room[];
+
+const uint8_t* dataArea(uint16_t& bytes) {
+    bytes = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(__data_area_room));
+    return __data_area;
+}
+
 // ---- memory outside the data segment ---------------------------------------
 
 // The far data lies in front of our segment, starting at a paragraph: an

@@ -70,3 +70,16 @@ pc::FarPtr Machine::farAddress(const void* object, uint16_t bytes) {
 }
 
 }  // namespace emu
+
+namespace emu {
+
+// The area stays where the options put it: the program reads it with plain
+// loads, as INTRO.EXE reads the end of its own image.
+const uint8_t* Machine::dataArea(uint16_t& bytes) {
+    ++calls_;
+    const size_t held = options_.dataArea.size();
+    bytes = static_cast<uint16_t>(held > 0xFFFF ? 0xFFFF : held);
+    return held ? options_.dataArea.data() : nullptr;
+}
+
+}  // namespace emu

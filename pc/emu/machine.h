@@ -64,6 +64,9 @@ struct MachineOptions {
     // display-enable bit need not be made one by one. False for a caller that
     // watches the clock between its reads instead.
     bool pollsWaitForRetrace = true;
+    // The program's data area (assets/data_area.h), as INTRO.EXE carries it
+    // at the end of its image; the machine keeps its own copy. Empty: none.
+    std::vector<uint8_t> dataArea;
 };
 
 class Machine {
@@ -117,6 +120,7 @@ class Machine {
     pc::FarPtr farAlloc(uint16_t bytes);
     void farFree(pc::FarPtr block);
     pc::FarPtr farAddress(const void* object, uint16_t bytes);
+    const uint8_t* dataArea(uint16_t& bytes);
     uint32_t biosTimeOfDay();
     void touchMemory() { ++calls_; }  // a memory call: a point where a halt is noticed
 

@@ -63,6 +63,10 @@ void farFree(FarPtr block) {
     machine().farFree(block);
 }
 
+const uint8_t* dataArea(uint16_t& bytes) {
+    return machine().dataArea(bytes);
+}
+
 FarPtr farAddress(const void* object, uint16_t bytes) {
     return machine().farAddress(object, bytes);
 }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "assets/data.h"
+#include "assets/data_area.h"
+#include "assets/shipped_area.h"
 #include "pc/emu/machine.h"
 
 namespace {
@@ -78,6 +80,9 @@ Bytes operator+(Bytes a, const std::string& s) {
 }
 
 TEST(Unpack, EveryShippedAssetComesBackNearAndFar) {
+    area::Contents shipped{};
+    const std::span<const uint8_t> bytes = area::shippedArea();
+    ASSERT_TRUE(area::read(bytes.data(), static_cast<uint16_t>(bytes.size()), shipped));
     struct Asset {
         const char* name;
         const uint8_t* raw;
@@ -85,9 +90,9 @@ TEST(Unpack, EveryShippedAssetComesBackNearAndFar) {
         const uint8_t* packed;
         uint16_t packedBytes;
     } assets[] = {
-        {"logo", logoImage, sizeof logoImage, logoPacked, logoPackedBytes},
-        {"font", fontSheet, sizeof fontSheet, fontPacked, fontPackedBytes},
-        {"song", songImage, sizeof songImage, songPacked, songPackedBytes},
+        {"logo", logoImage, sizeof logoImage, shipped.logo.packed, shipped.logo.packedBytes},
+        {"font", fontSheet, sizeof fontSheet, shipped.font.packed, shipped.font.packedBytes},
+        {"song", songImage, sizeof songImage, shipped.song.packed, shipped.song.packedBytes},
     };
     for (const Asset& a : assets) {
         const Bytes packed(a.packed, a.packed + a.packedBytes);

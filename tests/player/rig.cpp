@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "assets/data_area.h"
+#include "assets/shipped_area.h"
 #include "player/handle.h"
 #include "player/sequencer.h"
 
@@ -30,13 +32,18 @@ void TraceChip::render(int16_t* out, size_t samples) {
 }
 
 Rig::Rig(emu::MachineOptions options, uint8_t status) {
+    // startMusic takes the song from the data area, as in the intro.
+    if (options.dataArea.empty()) options.dataArea = area::shippedAreaCopy();
     auto chip = std::make_unique<TraceChip>(status);
     if (options.oplPresent) chip_ = chip.get();
     machine_ = std::make_unique<emu::Machine>(options, std::move(chip));
 }
 
 void Rig::run(const std::function<void()>& body) {
-    const auto result = machine_->run(body);
+    const auto result = machine_->run([&] {
+        ASSERT_TRUE(openDataArea());
+        body();
+    });
     EXPECT_EQ(result.end, emu::Machine::RunResult::End::returned) << result.fault;
 }
 

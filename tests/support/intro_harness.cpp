@@ -3,7 +3,10 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <stdexcept>
 
+#include "assets/data_area.h"
+#include "assets/shipped_area.h"
 #include "intro/exit.h"
 #include "intro/keyboard.h"
 #include "intro/main.h"
@@ -239,9 +242,15 @@ void WaitCounter::releaseDuring(uint64_t n, emu::Key key) {
 
 namespace {
 // A piece that never ends stops here instead of hanging the test.
+// A machine given no data area runs the shipped one, as the host programs do.
+emu::MachineOptions withShippedArea(emu::MachineOptions options) {
+    if (options.dataArea.empty()) options.dataArea = area::shippedAreaCopy();
+    return options;
+}
+
 emu::MachineOptions limited(emu::MachineOptions options) {
     if (options.timeLimit == emu::kNever) options.timeLimit = 300 * emu::kCrystalHz;
-    return options;
+    return withShippedArea(options);
 }
 }  // namespace
 
@@ -257,6 +266,8 @@ IntroHarness::IntroHarness(SetUp setUp, emu::MachineOptions options)
 IntroHarness::~IntroHarness() = default;
 
 void IntroHarness::prepare() {
+    // The pieces read the messages and the song from the area, as the intro does.
+    if (!openDataArea()) throw std::runtime_error("the shipped data area is refused");
     savedKeyboardVector = pc::dosGetVector(0x09);
     pc::dosSetVector(0x09, pc::interruptEntry(keyboardHandler));
     pc::biosSetVideoMode(0x13);
@@ -314,7 +325,8 @@ emu::MachineOptions IntroRun::defaultOptions() {
 }
 
 IntroRun::IntroRun(emu::MachineOptions options)
-    : machine_(std::make_unique<emu::Machine>(options, std::make_unique<QuietChip>())),
+    : machine_(
+          std::make_unique<emu::Machine>(withShippedArea(options), std::make_unique<QuietChip>())),
       waits_(*machine_) {
     waits_.onWaitEnd = [this](uint64_t n) {
         if (onWait) onWait(n);

@@ -372,13 +372,19 @@ const BrokenCase kBrokenCases[] = {
          changeMessageLine(s, "   RESTARTING!   ", "");
          return std::string(": 25 message lines");
      },
-     "the intro shows exactly 26"},
+     "the intro shows them in pairs, an even number from 2 to 254"},
     {"TwentySevenMessages", "messages.txt",
      [](Sources& s) {
          *s.messages += "\"ONE MORE\"\n";
+         return std::string(": 27 message lines");
+     },
+     "the intro shows them in pairs, an even number from 2 to 254"},
+    {"TwoHundredFiftyFiveMessages", "messages.txt",
+     [](Sources& s) {
+         for (int i = 26; i < 255; ++i) *s.messages += "\"ONE MORE\"\n";
          return lastLine(*s.messages);
      },
-     "a 27th message line; the intro shows exactly 26"},
+     "a 255th message line; the intro shows at most 254"},
     messageLine("MessageTooLong", "    CRACKED BY   ", "\"    CRACKED BY    \"", "",
                 "line has 18 characters; at most 17 fit on the screen"),
     messageLine("LowerCaseLetter", "    HAVE FUN!    ", "\"    HaVE FUN!    \"", ":7",

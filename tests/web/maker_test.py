@@ -112,8 +112,9 @@ class MakerPage(unittest.TestCase):
         self.assertIn("line has 80 characters; at most 79", b.status()["faults"]["credits"][0])
         b.type_into(credit, "Tr\u00e9s bien")
         self.assertIn("column 3: character 0xC3 is not printable ASCII", b.status()["faults"]["credits"][0])
+        # The intro shows any even number of lines, two to a screen.
         b.click("add-pair")
-        self.assertEqual(b.status()["faults"]["file"], "messages.txt:27: a 27th message line; the intro shows exactly 26")
+        self.assertEqual(b.status()["faults"]["file"], "")
         b.click("remove-pair")
         self.assertEqual(b.status()["faults"]["file"], "")
         self.assertEqual(b.console_errors(), [])

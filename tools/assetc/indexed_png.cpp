@@ -132,7 +132,15 @@ IndexedPicture readIndexedPng(const std::string& path, const SizeRule& sizeRule)
                           "far more than any picture of the intro takes")) {
         throw AssetError(error);
     }
-    const std::vector<uint8_t> file(bytes.begin(), bytes.end());
+    return decodeIndexedPng(path, std::vector<uint8_t>(bytes.begin(), bytes.end()), sizeRule);
+}
+
+IndexedPicture decodeIndexedPng(const std::string& path, const std::vector<uint8_t>& file,
+                                const SizeRule& sizeRule) {
+    if (file.size() > kLargestPictureFile) {
+        throw AssetError(path + ": larger than " + std::to_string(kLargestPictureFile) +
+                         " bytes, far more than any picture of the intro takes");
+    }
     if (file.size() < kSignatureBytes || png_sig_cmp(file.data(), 0, kSignatureBytes) != 0) {
         throw AssetError(path + ": not a PNG file");
     }

@@ -29,5 +29,8 @@ using SizeRule = std::function<std::string(int width, int height)>;
 // the file cannot be read, is larger than kLargestPictureFile, is no PNG, is
 // damaged, is not 8-bit indexed or has the wrong size.
 IndexedPicture readIndexedPng(const std::string& path, const SizeRule& sizeRule);
+// The same for a file already read, named `path` in the messages.
+IndexedPicture decodeIndexedPng(const std::string& path, const std::vector<uint8_t>& file,
+                                const SizeRule& sizeRule);
 
 }  // namespace assetc

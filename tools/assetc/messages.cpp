@@ -30,20 +30,28 @@ std::optional<LineFault> messageLineFault(std::string_view text) {
 std::vector<std::string> parseMessages(std::string_view text, const std::string& path) {
     std::vector<std::string> messages;
     for (const QuotedLine& line : parseQuotedLines(text, path, "a message")) {
-        if (messages.size() == kMessageLines) {
+        if (messages.size() == kMostMessageLines) {
             throw AssetError(path + ":" + std::to_string(line.line) +
-                             ": a 27th message line; the intro shows exactly 26");
+                             ": a 255th message line; the intro shows at most 254");
         }
         if (const auto fault = messageLineFault(line.text)) {
             throw AssetError(faultText(path, line, *fault));
         }
         messages.push_back(line.text);
     }
-    if (messages.size() != kMessageLines) {
+    if (messages.size() < kFewestMessageLines || messages.size() % 2 != 0) {
         throw AssetError(path + ": " + std::to_string(messages.size()) +
-                         " message lines; the intro shows exactly 26");
+                         " message lines; the intro shows them in pairs, an even number from 2 "
+                         "to 254");
     }
     return messages;
+}
+
+std::string centredLine(const std::string& line) {
+    const size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) return line;
+    const std::string text = line.substr(first, line.find_last_not_of(' ') - first + 1);
+    return std::string((kMessageCharsMax - text.size()) / 2, ' ') + text;
 }
 
 }  // namespace assetc

@@ -16,7 +16,7 @@
 // first-frame <pit counts for the song and the logo's first row> rest <for
 // the rest of both pictures> longest-row <for the slowest row of it>", "tick
 // max <n> count <n> total <pit counts in all ticks>".
-#include "assets/data.h"
+#include "assets/data_area.h"
 #include "assets/unpack.h"
 #include "intro/logo.h"
 #include "intro/main.h"
@@ -41,7 +41,6 @@ constexpr uint16_t kSpeakerControl = 0x61;
 // Each style in and out over this many message pairs: a miss is a matter of
 // where a tick falls, so one pair's hundred-odd waits give a noisy average.
 constexpr int kTransitionRounds = 5;
-constexpr int kMessageCount = sizeof messageLines / sizeof messageLines[0];
 // From the end of a vertical retrace to the text band's first row: 35 blank
 // lines and 168 scan lines (row 84, each row scanned twice) of 31.78 us, in
 // PIT counts. A step still drawing then may show a line part drawn.
@@ -202,13 +201,15 @@ extern "C" pc::FarPtr __wrap__ZN2pc14interruptEntryEPFvvE(pc::InterruptHandler h
 }
 
 void introMain() {
+    if (!openDataArea()) pc::dosExit(1);
+    const area::Contents& data = introData;
     startClock();
     lastCount = readCount();
     enterGraphicsMode();
 
-    logoBuffer = pc::farAlloc(sizeof logoImage);
-    fontBuffer = pc::farAlloc(sizeof fontSheet);
-    uint8_t* song = static_cast<uint8_t*>(pc::nearAlloc(sizeof songImage));
+    logoBuffer = pc::farAlloc(data.logo.bytes);
+    fontBuffer = pc::farAlloc(data.font.bytes);
+    uint8_t* song = static_cast<uint8_t*>(pc::nearAlloc(data.song.bytes));
     if (pc::isNull(logoBuffer) || pc::isNull(fontBuffer) || !song) pc::dosExit(1);
 
     // What the intro unpacks before its first frame (the song, the logo's
@@ -216,14 +217,14 @@ void introMain() {
     // unroll does it (one row's time never lets the 16-bit clock wrap).
     lastCount = readCount();
     uint32_t start = now();
-    bool unpacked = unpackNear(song, sizeof songImage, songPacked, songPackedBytes);
+    bool unpacked = unpackNear(song, data.song.bytes, data.song.packed, data.song.packedBytes);
     FarUnpacking logo =
-        startFarUnpacking(logoBuffer, sizeof logoImage, logoPacked, logoPackedBytes);
+        startFarUnpacking(logoBuffer, data.logo.bytes, data.logo.packed, data.logo.packedBytes);
     unpackFarUntil(logo, kScreenWidth);
     const uint32_t firstFrameShare = now() - start;
     uint32_t rest = 0, longestRow = 0;
     FarUnpacking font =
-        startFarUnpacking(fontBuffer, sizeof fontSheet, fontPacked, fontPackedBytes);
+        startFarUnpacking(fontBuffer, data.font.bytes, data.font.packed, data.font.packedBytes);
     FarUnpacking* const pictures[] = {&logo, &font};
     for (FarUnpacking* u : pictures) {
         for (uint32_t bytes = kScreenWidth;
@@ -250,8 +251,8 @@ void introMain() {
         {"slide-in", "slide-out"}, {"letters-in", "letters-out"}, {"drop-in", "drop-out"}};
     for (int round = 0; round < kTransitionRounds; ++round) {
         for (uint8_t style = 0; style < 3; ++style) {
-            const Line& first = messageLines[2 * round % kMessageCount];
-            const Line& second = messageLines[(2 * round + 1) % kMessageCount];
+            const Line& first = data.messageLines[2 * round % data.messageCount];
+            const Line& second = data.messageLines[(2 * round + 1) % data.messageCount];
             stage(names[style][0], [&] { showPair(style, first, second); });
             for (int i = 0; i < 10; ++i) waitRetrace();
             stage(names[style][1], [&] { hidePair(style, first, second); });

@@ -1,0 +1,171 @@
+// introkit: a group's intro from one folder of sources, with no compiler.
+//
+//   introkit check DIR        every rule of every source; nothing written
+//   introkit build DIR [--exe OUT.EXE] [--data OUT.BIN] [--video OUT.mp4] [--wav OUT.wav]
+//   introkit run DIR          the intro in a window
+//   introkit new DIR --name NAME [--tagline T] [--colours SCHEME]
+//
+// Exit status (common/exit_status.h): 0 done, 1 an output could not be
+// written, 2 bad options or a refused source (each refusal as
+// FILE:LINE[:COL]: rule on standard error).
+#include <signal.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "common/command_line.h"
+#include "common/exit_status.h"
+#include "common/input_file.h"
+#include "common/output_file.h"
+#include "kit/exe_writer.h"
+#include "kit/stock.h"
+#include "tools/introkit/folder.h"
+#include "tools/introkit/recording.h"
+
+namespace {
+
+struct BuildOptions {
+    std::string dir;
+    std::string exe;
+    std::string data;
+    std::string stock;
+    std::string video;
+    std::string wav;
+};
+
+bool write(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::string error;
+    if (common::writeWholeFile(path, std::string(bytes.begin(), bytes.end()), error)) return true;
+    fprintf(stderr, "introkit: %s\n", error.c_str());
+    return false;
+}
+
+int refuse(const std::string& line) {
+    fprintf(stderr, "%s\n", line.c_str());
+    return common::kExitUsage;
+}
+
+// The folder's data area, or the refusals on standard error.
+bool dataAreaOfFolder(const std::string& dir, kit::AreaResult& area, kit::Settings& settings) {
+    const kit::CheckedSources checked = introkit::checkFolder(dir);
+    for (const std::string& r : checked.refusals) fprintf(stderr, "%s\n", r.c_str());
+    if (!checked.refusals.empty()) return false;
+    area = kit::dataAreaOf(checked);
+    settings = checked.settings;
+    if (area.error.empty()) return true;
+    fprintf(stderr, "%s: %s\n", dir.c_str(), area.error.c_str());
+    return false;
+}
+
+std::vector<uint8_t> stockBytes(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        const std::span<const uint8_t> stock = kit::stockIntroExe();
+        if (stock.empty()) error = "this introkit was built without INTRO.EXE; give --stock";
+        return {stock.begin(), stock.end()};
+    }
+    std::string bytes;
+    if (!common::readFile(path, 0x20000, bytes, error, "more than any DOS program of ours"))
+        return {};
+    return {bytes.begin(), bytes.end()};
+}
+
+void printSizes(const std::string& name, const kit::ExeResult& exe, const kit::AreaResult& area) {
+    printf("%s: %zu bytes; data area %zu of %u bytes:", name.c_str(), exe.exe.size(),
+           area.area.size(), exe.layout.areaRoom);
+    for (const kit::PartSize& p : area.parts) {
+        if (p.bytes == p.stored) {
+            printf(" %s %zu", p.name.c_str(), p.bytes);
+        } else {
+            printf(" %s %zu packed to %zu", p.name.c_str(), p.bytes, p.stored);
+        }
+    }
+    printf("\n");
+}
+
+int writeExe(const BuildOptions& o, const kit::AreaResult& area) {
+    std::string error;
+    const std::vector<uint8_t> stock = stockBytes(o.stock, error);
+    if (stock.empty()) return refuse("introkit: " + error);
+    const kit::ExeResult exe = kit::writeExe(stock, area.area);
+    if (!exe.error.empty()) return refuse(o.dir + ": " + exe.error);
+    if (!write(o.exe, exe.exe)) return common::kExitOutputFailed;
+    printSizes(o.exe, exe, area);
+    return 0;
+}
+
+int build(const BuildOptions& o) {
+    kit::AreaResult area;
+    kit::Settings settings;
+    if (!dataAreaOfFolder(o.dir, area, settings)) return common::kExitUsage;
+    if (!o.exe.empty()) {
+        if (const int status = writeExe(o, area); status != 0) return status;
+    }
+    if (!o.data.empty() && !write(o.data, area.area)) return common::kExitOutputFailed;
+    if (!o.video.empty() || !o.wav.empty()) {
+        return introkit::record(area.area, settings, o.video, o.wav);
+    }
+    return 0;
+}
+
+int check(const std::string& dir) {
+    const kit::CheckedSources checked = introkit::checkFolder(dir);
+    for (const std::string& r : checked.refusals) fprintf(stderr, "%s\n", r.c_str());
+    if (!checked.refusals.empty()) return common::kExitUsage;
+    const kit::AreaResult area = kit::dataAreaOf(checked);
+    if (!area.error.empty()) return refuse(dir + ": " + area.error);
+    printf("%s: every source keeps its rules; data area %zu bytes\n", dir.c_str(),
+           area.area.size());
+    return 0;
+}
+
+int run(const std::string& dir, const char* self) {
+    kit::AreaResult area;
+    kit::Settings settings;
+    if (!dataAreaOfFolder(dir, area, settings)) return common::kExitUsage;
+    return introkit::runWindow(dir, self);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    signal(SIGPIPE, SIG_IGN);
+    CLI::App app(
+        "A group's intro from one folder of sources: INTRO.EXE, recordings and the window.",
+        "introkit");
+    app.require_subcommand(1);
+    app.footer(
+        "Exit status: 0 done, 1 an output could not be written, 2 bad options or a refused source "
+        "(each as FILE:LINE[:COL]: rule).");
+
+    std::string checkDir;
+    CLI::App* checkCommand =
+        app.add_subcommand("check", "check every source of a folder, write nothing");
+    checkCommand->add_option("DIR", checkDir, "the folder")->required()->check(common::notEmpty());
+
+    BuildOptions b;
+    CLI::App* buildCommand =
+        app.add_subcommand("build", "the intro of a folder in the forms asked for");
+    buildCommand->add_option("DIR", b.dir, "the folder")->required()->check(common::notEmpty());
+    buildCommand->add_option("--exe", b.exe, "INTRO.EXE for DOS")->check(common::notEmpty());
+    buildCommand->add_option("--video", b.video, "a recording with sound (MP4)")
+        ->check(common::notEmpty());
+    buildCommand->add_option("--wav", b.wav, "the sound of a recording (WAV)")
+        ->check(common::notEmpty());
+    buildCommand->add_option("--data", b.data, "the packed data area alone")
+        ->check(common::notEmpty());
+    buildCommand
+        ->add_option("--stock", b.stock,
+                     "the stock INTRO.EXE to write into (default: the kit's own)")
+        ->check(common::notEmpty());
+
+    std::string runDir;
+    CLI::App* runCommand = app.add_subcommand("run", "show the intro of a folder in a window");
+    runCommand->add_option("DIR", runDir, "the folder")->required()->check(common::notEmpty());
+
+    common::parseCommandLine(app, argc, argv);
+    if (*checkCommand) return check(checkDir);
+    if (*buildCommand) return build(b);
+    if (*runCommand) return run(runDir, argv[0]);
+    return common::kExitUsage;
+}
