@@ -4,6 +4,7 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include "common/text.h"
 #include "host/keys.h"
 
 namespace host {
@@ -97,7 +98,7 @@ struct LineParser {
         if (i + 1 >= w.size()) return "expected an action (press, release, tap, hold) and a key";
         action = w[i++];
         const auto key = keyByName(w[i]);
-        if (!key) return "unknown key '" + w[i] + "'";
+        if (!key) return "unknown key '" + common::printable(w[i]) + "'";
         ++i;
         event.key = *key;
         holdFor = kTapLength;
@@ -107,9 +108,10 @@ struct LineParser {
             }
             ++i;
         } else if (action != "press" && action != "release" && action != "tap") {
-            return "unknown action '" + action + "' (press, release, tap or hold)";
+            return "unknown action '" + common::printable(action) +
+                   "' (press, release, tap or hold)";
         }
-        if (more()) return "unexpected '" + w[i] + "' at the end of the line";
+        if (more()) return "unexpected '" + common::printable(w[i]) + "' at the end of the line";
         return "";
     }
 };
@@ -141,7 +143,7 @@ std::string parseLine(const std::vector<std::string>& w, int number, KeyScript& 
 bool parseKeyScript(const std::string& text, const std::string& source, KeyScript& script,
                     std::string& error) {
     int number = 0;
-    for (const auto& words : wordsOfLines(text)) {
+    for (const auto& words : wordsOfLines(std::string(common::withoutByteOrderMark(text)))) {
         ++number;
         if (words.empty()) continue;
         const std::string wrong = parseLine(words, number, script);

@@ -1,5 +1,8 @@
 #include "host/capture/capture_options.h"
 
+#include <cmath>
+
+#include "audio/wav_writer.h"
 #include "common/command_line.h"
 #include "common/exit_status.h"
 #include "common/input_file.h"
@@ -15,11 +18,26 @@ constexpr size_t kMostScriptBytes = size_t(4) << 20;
 
 std::string exitStatuses() {
     using namespace common;
-    return "Exit status: the intro's exit code when it ended; " + std::to_string(kExitDidNotEnd) +
-           " when it did not end within\nthe time limit; " + std::to_string(kExitMachineFault) +
-           " when the machine met a fault; " + std::to_string(kExitUsage) +
-           " for bad options or scripts;\n" + std::to_string(kExitOutputFailed) +
-           " when an output could not be written.";
+    return exitStatusHelp({kExitDone, kExitIntroFailed, kExitUsage, kExitDidNotEnd,
+                           kExitMachineFault, kExitOutputFailed});
+}
+
+// A run that nothing ends before the time limit and whose sound cannot fit
+// in a WAV file is refused before it starts, not hours into it.
+void refuseWavPastItsSize(const CaptureOptions& o) {
+    if (o.wavPath.empty()) return;
+    const double rate = o.wavRate ? o.wavRate : emu::kOplSampleRateHz;
+    const double most = double(audio::kWavMostSamples) / rate;
+    if (o.maxSeconds <= most) return;
+    for (const KeyEvent& e : o.keys.events) {
+        if (e.action == KeyEvent::Action::press && e.key == emu::Key{0x01, false}) return;
+    }
+    char why[200];
+    snprintf(why, sizeof why,
+             "--wav: %g seconds of sound at %.0f Hz pass the 4 GiB a WAV file holds; nothing "
+             "ends the intro before --max-seconds, so give at most %.0f (or a lower --wav-rate)",
+             o.maxSeconds, rate, std::floor(most));
+    throw CLI::ValidationError(why);
 }
 
 void addScript(const std::string& text, const std::string& source, KeyScript& keys) {
@@ -27,37 +45,32 @@ void addScript(const std::string& text, const std::string& source, KeyScript& ke
     if (!parseKeyScript(text, source, keys, error)) throw CLI::ValidationError(error);
 }
 
-// A number of seconds up to `most`, above 0 or (with `zero`) from 0.
-CLI::Validator seconds(bool zero, double most) {
-    const std::string most_ = CLI::detail::to_string(most);
-    return CLI::Validator(
-        [zero, most, most_](std::string& text) {
-            double s = 0;
-            const bool number = CLI::detail::lexical_cast(text, s);
-            return number && (zero ? s >= 0 : s > 0) && s <= most
-                       ? std::string()
-                       : std::string("wants a number of seconds ") + (zero ? "from 0" : "above 0") +
-                             ", at most " + most_ + ", not " + text;
-        },
-        std::string(zero ? "[0" : "(0") + " - " + most_ + "]");
-}
-
-}  // namespace
-
-CaptureOptions parseCaptureOptions(int argc, char** argv) {
-    CaptureOptions o;
-    CLI::App app("Runs the intro on the emulated PC in virtual time, without a window.",
-                 "introcap");
-    app.footer(exitStatuses());
-    app.get_formatter()->column_width(34);
-
+// The machine and what runs on it.
+void addMachineOptions(CLI::App& app, CaptureOptions& o) {
     app.add_option("--seed", o.machine.timeOfDay,
                    "BIOS time of day at power-on, which seeds the intro's random choices")
         ->check(CLI::Range(0u, kLastTimeOfDay))
         ->default_str("0");
-    // Each --keys and --key as it comes, so that line numbers and the order of
-    // events at the same moment follow the command line.
-    int scriptLines = 0;
+    app.add_option("--kit", o.kitDir, "run the intro of a kit folder's sources (introkit's rules)")
+        ->type_name("DIR")
+        ->check(common::notEmpty());
+    app.add_flag_callback(
+        "--no-opl", [&o] { o.machine.oplPresent = false; },
+        "no sound chip: the AdLib ports float (status FFh)");
+    app.add_option("--near-heap", o.machine.nearHeapBytes,
+                   "near heap the intro may take (as in INTRO.EXE)")
+        ->type_name("BYTES")
+        ->check(CLI::Range(1u, 1u << 20))
+        ->capture_default_str();
+    app.add_option("--stdout-capacity", o.machine.stdoutCapacity,
+                   "standard output takes this much, then reports a full disk")
+        ->type_name("BYTES")
+        ->check(CLI::Range(int64_t(0), int64_t(1) << 30));
+}
+
+// Each --keys and --key as it comes, so that line numbers and the order of
+// events at the same moment follow the command line.
+void addScriptOptions(CLI::App& app, CaptureOptions& o, int& scriptLines) {
     app.add_option_function<std::string>(
            "--keys",
            [&o](const std::string& path) {
@@ -82,13 +95,17 @@ CaptureOptions parseCaptureOptions(int argc, char** argv) {
         ->trigger_on_parse();
     app.add_option("--max-seconds", o.maxSeconds, "stop the intro after S seconds of virtual time")
         ->type_name("S")
-        ->check(seconds(false, 86400))
+        ->check(common::finiteNumber(0, 86400, true, " of seconds"))
         ->capture_default_str();
+}
+
+// Every --frames, resolved together once all are read (checkTogether).
+void addFrameOptions(CLI::App& app, CaptureOptions& o, std::vector<FrameRange>& frameRanges) {
     app.add_option_function<std::string>(
            "--frames",
-           [&o](const std::string& list) {
+           [&frameRanges](const std::string& list) {
                std::string error;
-               if (!parseFrameList(list, o.frames, error)) {
+               if (!parseFrameRanges(list, frameRanges, error)) {
                    throw CLI::ValidationError("--frames: " + error);
                }
            },
@@ -101,6 +118,9 @@ CaptureOptions parseCaptureOptions(int argc, char** argv) {
     app.add_flag_callback(
         "--png-smallest", [&o] { o.pngSize = PngSize::smallest; },
         "compress the frames as far as zlib goes (slower; the same pixels)");
+}
+
+void addOutputOptions(CLI::App& app, CaptureOptions& o) {
     app.add_option("--stdout", o.stdoutPath, "the intro's standard output (- = ours)")
         ->type_name("FILE")
         ->check(common::notEmpty())
@@ -130,39 +150,54 @@ CaptureOptions parseCaptureOptions(int argc, char** argv) {
                    "after the intro's end, the video (and --frames past the end) show the DOS "
                    "screen for S seconds more; 0 for none")
         ->type_name("S")
-        ->check(seconds(true, 60))
+        ->check(common::finiteNumber(0, 60, false, " of seconds"))
         ->capture_default_str();
     app.add_flag("--raw-chip-output", o.rawChipOutput,
                  "the chip's own samples in --wav and --video, without the card's DC-blocking "
                  "output stage");
-    app.add_option("--kit", o.kitDir, "run the intro of a kit folder's sources (introkit's rules)")
-        ->type_name("DIR")
-        ->check(common::notEmpty());
-    app.add_flag_callback(
-        "--no-opl", [&o] { o.machine.oplPresent = false; },
-        "no sound chip: the AdLib ports float (status FFh)");
-    app.add_option("--near-heap", o.machine.nearHeapBytes,
-                   "near heap the intro may take (as in INTRO.EXE)")
-        ->type_name("BYTES")
-        ->check(CLI::Range(1u, 1u << 20))
-        ->capture_default_str();
-    app.add_option("--stdout-capacity", o.machine.stdoutCapacity,
-                   "standard output takes this much, then reports a full disk")
-        ->type_name("BYTES")
-        ->check(CLI::Range(int64_t(0), int64_t(1) << 30));
-    app.callback([&o] {
-        // Standard output carries the intro's text unless --stdout sends it
-        // elsewhere; a binary output mixed into it would be neither.
-        const std::pair<const char*, const std::string*> binary[] = {
-            {"--wav", &o.wavPath}, {"--dro", &o.droPath}, {"--video", &o.videoPath}};
-        for (const auto& [name, path] : binary) {
-            if (*path == "-" && o.stdoutPath == "-") {
-                throw CLI::ValidationError(std::string(name) +
-                                           ": standard output carries the intro's own; give "
-                                           "--stdout a file to have it here");
-            }
+}
+
+// What only the options together can say.
+void checkTogether(CaptureOptions& o, const std::vector<FrameRange>& frameRanges) {
+    std::string error;
+    if (!frameRanges.empty() && !frameSet(frameRanges, o.frames, error)) {
+        throw CLI::ValidationError("--frames: " + error);
+    }
+    // Standard output carries the intro's text unless --stdout sends it
+    // elsewhere; a binary output mixed into it would be neither.
+    const std::pair<const char*, const std::string*> binary[] = {
+        {"--wav", &o.wavPath}, {"--dro", &o.droPath}, {"--video", &o.videoPath}};
+    for (const auto& [name, path] : binary) {
+        if (*path == "-" && o.stdoutPath == "-") {
+            throw CLI::ValidationError(std::string(name) +
+                                       ": standard output carries the intro's own; give "
+                                       "--stdout a file to have it here");
         }
-    });
+    }
+    common::refuseSharedOutputs({{"--stdout", o.stdoutPath},
+                                 {"--summary", o.summaryPath},
+                                 {"--oplog", o.oplogPath},
+                                 {"--dro", o.droPath},
+                                 {"--wav", o.wavPath},
+                                 {"--video", o.videoPath}});
+    refuseWavPastItsSize(o);
+}
+
+}  // namespace
+
+CaptureOptions parseCaptureOptions(int argc, char** argv) {
+    CaptureOptions o;
+    CLI::App app("Runs the intro on the emulated PC in virtual time, without a window.",
+                 "introcap");
+    app.footer(exitStatuses());
+    app.get_formatter()->column_width(34);
+    int scriptLines = 0;
+    std::vector<FrameRange> frameRanges;
+    addMachineOptions(app, o);
+    addScriptOptions(app, o, scriptLines);
+    addFrameOptions(app, o, frameRanges);
+    addOutputOptions(app, o);
+    app.callback([&o, &frameRanges] { checkTogether(o, frameRanges); });
     common::parseCommandLine(app, argc, argv);
     o.machine.timeLimit = static_cast<emu::Time>(o.maxSeconds * emu::kCrystalHz);
     return o;

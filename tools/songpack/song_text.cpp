@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 
+#include "common/text.h"
 #include "tools/songpack/instrument_text.h"
 #include "tools/songpack/module_encode.h"
 #include "tools/songpack/song_lint.h"
@@ -44,6 +45,7 @@ struct Track {
 class Parser {
   public:
     PackResult run(std::string_view source) {
+        source = common::withoutByteOrderMark(source);
         int lineNumber = 0;
         size_t start = 0;
         while (start <= source.size()) {
