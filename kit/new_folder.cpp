@@ -21,12 +21,12 @@ std::string nameInMessages(const std::string& name) {
 std::string messagesText(const std::string& name) {
     const std::string shown = nameInMessages(name);
     const std::vector<std::string> lines = {
-        "WELCOME TO", shown.empty() ? "OUR FIRST INTRO" : shown,
+        "WELCOME TO",      shown.empty() ? "OUR FIRST INTRO" : shown,
         "OUR FIRST INTRO", "MADE WITH THE KIT",
-        "EDIT MESSAGES", "TO SAY IT ALL",
-        "TWO LINES", "TO A SCREEN",
-        "GREETINGS TO", "EVERY GROUP",
-        "SEE YOU IN", "THE NEXT ONE!",
+        "EDIT MESSAGES",   "TO SAY IT ALL",
+        "TWO LINES",       "TO A SCREEN",
+        "GREETINGS TO",    "EVERY GROUP",
+        "SEE YOU IN",      "THE NEXT ONE!",
     };
     std::string out =
         "# The message lines, two to a screen: an even number of them, from 2 to 254,\n"
@@ -39,29 +39,33 @@ std::string messagesText(const std::string& name) {
 
 std::string creditsText(const std::string& name) {
     return "# The two lines printed when the intro ends, at most 79 characters each.\n"
-           "\"Thanks for watching " + name.substr(0, 40) + "'s intro!\"\n"
+           "\"Thanks for watching " +
+           name.substr(0, 40) +
+           "'s intro!\"\n"
            "\"Made with the intro kit\"\n";
 }
 
 std::string readmeText(const std::string& name) {
-    std::string out = "The intro of " + name + "\r\n\r\n"
+    std::string out = "The intro of " + name +
+                      "\r\n\r\n"
                       "This folder holds every source of the intro:\r\n\r\n";
     for (const SourceFile& f : kSourceFiles) {
         out += "  " + std::string(f.name) + std::string(14 - std::string(f.name).size(), ' ') +
                f.what + "\r\n";
     }
-    out += "\r\nEdit them, then:\r\n\r\n"
-           "  introkit check DIR                  every rule of every source\r\n"
-           "  introkit run DIR                    the intro in a window\r\n"
-           "  introkit build DIR --exe INTRO.EXE  the intro for DOS\r\n"
-           "  introkit build DIR --video A.mp4    a recording with sound\r\n";
+    out +=
+        "\r\nEdit them, then:\r\n\r\n"
+        "  introkit check DIR                  every rule of every source\r\n"
+        "  introkit run DIR                    the intro in a window\r\n"
+        "  introkit build DIR --exe INTRO.EXE  the intro for DOS\r\n"
+        "  introkit build DIR --video A.mp4    a recording with sound\r\n";
     return out;
 }
 
 }  // namespace
 
-NewFolder newFolder(const std::string& name, const std::string& tagline,
-                    const std::string& colours, const std::string& songSource) {
+NewFolder newFolder(const std::string& name, const std::string& tagline, const std::string& colours,
+                    const std::string& songSource) {
     NewFolder out;
     const artwork::ColourScheme* scheme = artwork::findScheme(colours);
     if (!scheme) {

@@ -21,7 +21,7 @@ struct NewFolder {
 };
 
 // `songSource` is the song the folder starts with (the shipped one's text).
-NewFolder newFolder(const std::string& name, const std::string& tagline,
-                    const std::string& colours, const std::string& songSource);
+NewFolder newFolder(const std::string& name, const std::string& tagline, const std::string& colours,
+                    const std::string& songSource);
 
 }  // namespace kit
