@@ -102,20 +102,39 @@ std::vector<uint8_t> DroWriter::bytes(uint64_t endMs) const {
     const uint64_t end = std::max(endMs, now);
     putDelay(pairs, end - now, shortCode, longCode);
 
+    std::vector<uint8_t> out = droHeader(uint32_t(pairs.size() / 2), uint32_t(end), codemap);
+    out.insert(out.end(), pairs.begin(), pairs.end());
+    return out;
+}
+
+std::vector<uint8_t> droHeader(uint32_t pairs, uint32_t lengthMs,
+                               const std::vector<uint8_t>& codemap) {
     std::vector<uint8_t> out(kMagic, kMagic + sizeof kMagic);
     put16(out, kVersionMajor);
     put16(out, kVersionMinor);
-    put32(out, uint32_t(pairs.size() / 2));
-    put32(out, uint32_t(end));
+    put32(out, pairs);
+    put32(out, lengthMs);
     out.push_back(kDroHardwareOpl2);
-    out.push_back(0);  // format: interleaved
-    out.push_back(0);  // compression: none
-    out.push_back(shortCode);
-    out.push_back(longCode);
+    out.push_back(0);                            // format: interleaved
+    out.push_back(0);                            // compression: none
+    out.push_back(uint8_t(codemap.size()));      // short delay code, after the registers
+    out.push_back(uint8_t(codemap.size() + 1));  // long delay code
     out.push_back(uint8_t(codemap.size()));
     out.insert(out.end(), codemap.begin(), codemap.end());
-    out.insert(out.end(), pairs.begin(), pairs.end());
     return out;
+}
+
+size_t droDelayPairs(uint64_t ms) {
+    size_t n = 0;
+    while (ms >= kLongDelayUnitMs) {
+        ms -= std::min(ms / kLongDelayUnitMs, kLongDelayMaxUnits) * kLongDelayUnitMs;
+        ++n;
+    }
+    return n + (ms > 0);
+}
+
+void putDroDelay(std::vector<uint8_t>& pairs, uint64_t ms, uint8_t shortCode, uint8_t longCode) {
+    putDelay(pairs, ms, shortCode, longCode);
 }
 
 bool DroWriter::save(const std::string& path, uint64_t endMs, std::string* error) const {

@@ -89,6 +89,15 @@ class DroWriter {
     size_t dropped_ = 0;
 };
 
+// The pieces of the encoding, for a writer that streams (dro_stream.h): the
+// header and codemap of `pairs` pairs lasting `lengthMs` (the delay codes
+// follow the codemap's registers), the pairs a wait of `ms` takes, and those
+// pairs themselves.
+std::vector<uint8_t> droHeader(uint32_t pairs, uint32_t lengthMs,
+                               const std::vector<uint8_t>& codemap);
+size_t droDelayPairs(uint64_t ms);
+void putDroDelay(std::vector<uint8_t>& pairs, uint64_t ms, uint8_t shortCode, uint8_t longCode);
+
 // Parses a version 2.0 capture. On failure returns nothing and, if `error` is
 // given, says why.
 std::optional<DroCapture> readDro(const std::vector<uint8_t>& bytes, std::string* error = nullptr);

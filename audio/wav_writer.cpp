@@ -12,6 +12,7 @@ constexpr uint16_t kChannels = 1;
 constexpr uint16_t kBitsPerSample = 16;
 constexpr uint16_t kBytesPerSample = kBitsPerSample / 8;
 constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFull - (kHeaderBytes - 8);
+static_assert(kWavMostSamples == kMaxDataBytes / kBytesPerSample);
 constexpr size_t kChunkSamples = 4096;
 
 void put16(uint8_t* at, uint16_t v) {
@@ -58,9 +59,9 @@ bool WavWriter::open(const std::string& path, uint32_t sampleRateHz) {
 }
 
 bool WavWriter::fail() {
-    // commit() refuses an output whose write failed: it drops the output and
-    // names the file and the system's reason.
-    out_.commit(error_);
+    // complete() refuses an output whose write failed: it drops the output
+    // and names the file and the system's reason.
+    out_.complete(error_);
     return false;
 }
 
@@ -83,6 +84,10 @@ bool WavWriter::write(const int16_t* samples, size_t count) {
 }
 
 bool WavWriter::finish() {
+    return complete() && out_.place(error_);
+}
+
+bool WavWriter::complete() {
     if (!out_.isOpen()) {
         if (error_.empty()) error_ = "no WAV file was open";
         return false;
@@ -90,7 +95,7 @@ bool WavWriter::finish() {
     const auto header = headerFor(sampleRateHz_, uint32_t(samples_ * kBytesPerSample));
     // A pipe cannot seek: its header stays the stream's.
     out_.rewriteAt(0, header.data(), header.size());
-    return out_.commit(error_);
+    return out_.complete(error_);
 }
 
 void WavWriter::abandon() {

@@ -14,6 +14,9 @@
 
 namespace audio {
 
+// The most samples a WAV file holds (its sizes are 32-bit: 4 GiB).
+constexpr uint64_t kWavMostSamples = (0xFFFFFFFFull - 36) / 2;
+
 class WavWriter {
   public:
     WavWriter() = default;
@@ -32,6 +35,10 @@ class WavWriter {
     // place. False, with error(), when anything was lost; the destination is
     // then left as it was.
     bool finish();
+    // Writes the header and completes the file without putting it in place:
+    // output() does that, together with other outputs.
+    bool complete();
+    common::OutputFile& output() { return out_; }
     // Drops what was written; the destination is untouched.
     void abandon();
 

@@ -2,112 +2,74 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <climits>
+#include <set>
+
+#include "common/output_paths.h"
+#include "common/temporaries.h"
 
 namespace common {
 
 namespace {
 
-// ---- temporaries removed when a signal stops the program -------------------
-//
-// The handler may only make async-signal-safe calls: it walks a fixed table of
-// C strings that are published and withdrawn with atomic stores.
-
-constexpr int kMaxTemporaries = 64;
-std::atomic<char*> temporaries[kMaxTemporaries];
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-void removeTemporariesAndDie(int signal) {
-    for (auto& slot : temporaries) {
-        if (char* path = slot.load()) unlink(path);
+// What cp refuses of an existing file it would write over: one we may not
+// write, and (as the kernel's fs.protected_regular refuses its open) one that
+// another user left in a sticky, world-writable folder such as /tmp. 0 when
+// it may be replaced.
+int refusal(const std::string& real, const struct stat& st) {
+    struct stat folder;
+    if (stat(directoryOf(real).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+        (folder.st_mode & S_IWOTH) && st.st_uid != geteuid() && st.st_uid != folder.st_uid) {
+        return EACCES;
     }
-    struct sigaction plain {};
-    plain.sa_handler = SIG_DFL;
-    sigaction(signal, &plain, nullptr);
-    raise(signal);
+    return faccessat(AT_FDCWD, real.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
-void installCleanupOnce() {
-    static std::atomic<bool> installed{false};
-    if (installed.exchange(true)) return;
-    for (int signal : kCleanupSignals) {
-        struct sigaction current {};
-        sigaction(signal, nullptr, &current);
-        // A signal the caller chose to ignore (nohup) or handle stays theirs.
-        if (current.sa_handler != SIG_DFL) continue;
-        struct sigaction ours {};
-        ours.sa_handler = removeTemporariesAndDie;
-        sigemptyset(&ours.sa_mask);
-        sigaction(signal, &ours, nullptr);
-    }
-}
-
-void remember(const std::string& path) {
-    installCleanupOnce();
-    char* copy = strdup(path.c_str());
-    for (auto& slot : temporaries) {
-        char* expected = nullptr;
-        if (slot.compare_exchange_strong(expected, copy)) return;
-    }
-    free(copy);  // table full: this temporary is only removed on failure
-}
-
-void forget(const std::string& path) {
-    for (auto& slot : temporaries) {
-        char* held = slot.load();
-        if (held && path == held && slot.compare_exchange_strong(held, nullptr)) {
-            free(held);
-            return;
+// The replaced file's owner and group where we may give them (root may, a
+// user may keep a group of theirs), then its mode: chown first, since it
+// clears the set-id bits.
+int takeOver(int fd, const struct stat* old) {
+    mode_t mode;
+    if (old) {
+        if (old->st_uid != geteuid() || old->st_gid != getegid()) {
+            if (fchown(fd, old->st_uid, old->st_gid) != 0) fchown(fd, uid_t(-1), old->st_gid);
         }
+        mode = old->st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
     }
-}
-
-std::string directoryOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Follows symbolic links to the path that is finally written (which need not
-// exist yet); false when the chain loops.
-bool resolveLinks(std::string path, std::string& resolved) {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            resolved = path;
-            return true;
-        }
-        char target[PATH_MAX];
-        const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-        if (n < 0) return false;
-        target[n] = 0;
-        path = target[0] == '/' ? std::string(target) : directoryOf(path) + "/" + target;
-    }
-    errno = ELOOP;
-    return false;
-}
-
-std::string describe(const std::string& path, int error) {
-    return "cannot write " + path + ": " + strerror(error);
+    return fchmod(fd, mode) == 0 ? 0 : errno;
 }
 
 }  // namespace
+
+void syncFolder(const std::string& folder) {
+    // The file itself is on the disk and in place already; a file system
+    // whose folders cannot be synced (EINVAL) has nothing more to do.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+std::string cannotWrite(const std::string& path, int error) {
+    return "cannot write " + path + ": " + strerror(error);
+}
 
 OutputFile::~OutputFile() {
     abandon();
 }
 
-bool OutputFile::open(const std::string& path, std::string& error) {
+bool OutputFile::open(const std::string& path, std::string& error, Naming naming) {
     abandon();
     path_ = path;
     errno_ = 0;
+    completed_ = inPlace_ = false;
     if (path.empty()) {
         error = "an output needs a file name, not an empty one";
         return false;
@@ -115,61 +77,69 @@ bool OutputFile::open(const std::string& path, std::string& error) {
     if (path == "-") {
         stream_ = stdout;
         ownsStream_ = false;
+        open_ = true;
         return true;
     }
-    std::string real;
-    if (!resolveLinks(path, real)) {
-        error = describe(path, errno);
+    std::string real = path;
+    if (naming == Naming::given && !resolveLinks(path, real)) {
+        error = cannotWrite(path, errno);
         return false;
     }
     struct stat st;
-    const bool exists = stat(real.c_str(), &st) == 0;
+    const bool exists =
+        (naming == Naming::given ? stat(real.c_str(), &st) : lstat(real.c_str(), &st)) == 0;
     if (exists && S_ISDIR(st.st_mode)) {
-        error = describe(path, EISDIR);
+        error = cannotWrite(path, EISDIR);
         return false;
     }
     if (exists && !S_ISREG(st.st_mode)) {
-        stream_ = fopen(real.c_str(), "wb");
-        if (!stream_) {
-            error = describe(path, errno);
+        if (naming == Naming::given) return openDirect(real, error);
+        return openTemporary(real, nullptr, error);  // the link or node itself is replaced
+    }
+    if (exists) {
+        if (const int refused = refusal(real, st)) {
+            error = cannotWrite(path, refused);
             return false;
         }
-        ownsStream_ = true;
-        return true;
+        inPlace_ = naming == Naming::given && st.st_nlink > 1;
     }
+    return openTemporary(real, exists ? &st : nullptr, error);
+}
 
-    // A name beside the target, so that the final rename stays in one file
-    // system; the dot keeps it out of a casual listing.
-    const std::string folder = directoryOf(real);
-    const std::string base =
-        real.substr(real.rfind('/') == std::string::npos ? 0 : real.rfind('/') + 1);
-    std::string temporary = folder + "/." + base + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        error = describe(path, errno);
-        return false;
-    }
-    mode_t mode;
-    if (exists) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    fchmod(fd, mode);
-    stream_ = fdopen(fd, "wb");
+bool OutputFile::openDirect(const std::string& real, std::string& error) {
+    const int fd = ::open(real.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    stream_ = fd < 0 ? nullptr : fdopen(fd, "wb");
     if (!stream_) {
-        const int e = errno;
-        close(fd);
-        unlink(temporary.c_str());
-        error = describe(path, e);
+        error = cannotWrite(path_, errno);
+        if (fd >= 0) close(fd);
         return false;
     }
     ownsStream_ = true;
+    open_ = true;
+    return true;
+}
+
+bool OutputFile::openTemporary(const std::string& real, const struct stat* old,
+                               std::string& error) {
+    std::string temporary;
+    const int fd = temporaries::create(directoryOf(real), baseNameOf(real), temporary);
+    if (fd < 0) {
+        error = cannotWrite(path_, errno);
+        return false;
+    }
+    const int refused = takeOver(fd, old);
+    stream_ = refused ? nullptr : fdopen(fd, "wb");
+    if (!stream_) {
+        error = cannotWrite(path_, refused ? refused : errno);
+        close(fd);
+        unlink(temporary.c_str());
+        temporaries::forget(temporary);
+        return false;
+    }
+    ownsStream_ = true;
+    open_ = true;
     target_ = real;
     temporary_ = temporary;
-    remember(temporary_);
     return true;
 }
 
@@ -198,32 +168,65 @@ bool OutputFile::flush(std::string& error) {
     if (stream_ && fflush(stream_) != 0) fail(errno);
     if (!stream_) fail(EBADF);
     if (!errno_) return true;
-    error = describe(path_, errno_);
+    error = cannotWrite(path_, errno_);
     return false;
 }
 
-bool OutputFile::commit(std::string& error) {
-    if (!stream_) {
-        error = describe(path_, EBADF);
+bool OutputFile::complete(std::string& error) {
+    if (!open_) {
+        error = cannotWrite(path_, EBADF);
         return false;
     }
-    if (fflush(stream_) != 0) fail(errno);
-    if (ferror(stream_)) fail(errno);
-    if (ownsStream_) {
-        if (fclose(stream_) != 0) fail(errno);
-    }
+    if (completed_) return true;
+    if (fflush(stream_) != 0 || ferror(stream_)) fail(errno);
+    if (!temporary_.empty() && fsync(fileno(stream_)) != 0) fail(errno);
+    if (ownsStream_ && fclose(stream_) != 0) fail(errno);
     stream_ = nullptr;
-    if (!errno_ && !temporary_.empty() && rename(temporary_.c_str(), target_.c_str()) != 0) {
-        fail(errno);
+    completed_ = true;
+    if (!errno_) return true;
+    error = cannotWrite(path_, errno_);
+    abandon();
+    return false;
+}
+
+// Into the target's own inode, as cp writes: its other names see the new bytes.
+bool OutputFile::copyInto(std::string& error) {
+    const int from = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+    const int to = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    bool ok = from >= 0 && to >= 0;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = read(from, buffer, sizeof buffer);
+        if (n == 0) break;
+        ok = n > 0 && ::write(to, buffer, size_t(n)) == n;
     }
-    if (errno_) {
-        error = describe(path_, errno_);
-        abandon();
-        return false;
+    ok = ok && fsync(to) == 0;
+    const int e = errno;
+    if (from >= 0) close(from);
+    if (to >= 0) close(to);
+    if (!ok) error = cannotWrite(path_, e ? e : EIO);
+    return ok;
+}
+
+bool OutputFile::place(std::string& error, bool syncIt) {
+    placedIn_.clear();
+    if (!complete(error)) return false;
+    if (!temporary_.empty()) {
+        const bool ok =
+            inPlace_ ? copyInto(error) : rename(temporary_.c_str(), target_.c_str()) == 0;
+        if (!ok) {
+            if (!inPlace_) error = cannotWrite(path_, errno);
+            abandon();
+            return false;
+        }
+        if (inPlace_) unlink(temporary_.c_str());
+        placedIn_ = directoryOf(target_);
+        if (syncIt) syncFolder(placedIn_);
+        temporaries::forget(temporary_);
+        temporary_.clear();
     }
-    forget(temporary_);
-    temporary_.clear();
     target_.clear();
+    open_ = false;
     return true;
 }
 
@@ -232,17 +235,49 @@ void OutputFile::abandon() {
     stream_ = nullptr;
     if (!temporary_.empty()) {
         unlink(temporary_.c_str());
-        forget(temporary_);
+        temporaries::forget(temporary_);
         temporary_.clear();
     }
     target_.clear();
+    open_ = false;
 }
 
-bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error) {
+bool commitTogether(const std::vector<OutputFile*>& outputs, std::string& error, size_t* failed) {
+    const auto giveUp = [&](size_t i) {
+        if (failed) *failed = i;
+        for (OutputFile* o : outputs) o->abandon();
+        return false;
+    };
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        if (outputs[i]->isOpen() && !outputs[i]->complete(error)) return giveUp(i);
+    }
+    std::set<std::string> folders;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        if (outputs[i]->isOpen() && !outputs[i]->place(error, false)) return giveUp(i);
+        if (!outputs[i]->placedIn().empty()) folders.insert(outputs[i]->placedIn());
+    }
+    for (const std::string& folder : folders) syncFolder(folder);
+    return true;
+}
+
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error,
+                    Naming naming) {
     OutputFile out;
-    if (!out.open(path, error)) return false;
+    if (!out.open(path, error, naming)) return false;
     out.write(bytes);
     return out.commit(error);
+}
+
+bool writeWholeFiles(const std::vector<std::pair<std::string, std::string_view>>& files,
+                     std::string& error) {
+    std::vector<OutputFile> outputs(files.size());
+    std::vector<OutputFile*> all;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!outputs[i].open(files[i].first, error)) return false;
+        outputs[i].write(files[i].second);
+        all.push_back(&outputs[i]);
+    }
+    return commitTogether(all, error);
 }
 
 bool isDirectOutput(const std::string& path) {

@@ -2,6 +2,7 @@
 // time. Drives it with a script of key events and writes what a person or a
 // peer could observe: frames, standard output, exit code, OPL register writes,
 // sound and a summary of the machine's state.
+#include <signal.h>
 #include <stdio.h>
 
 #include <string>
@@ -27,6 +28,12 @@ struct Run {
 // Runs the intro to its end, the time limit or the first output that fails.
 Run run(emu::Machine& machine, host::ScriptedKeys& keys, host::CaptureOutputs& outputs) {
     machine.adlib().keepSamples(outputs.wantSound());
+    // The register writes go straight to the outputs that asked for them;
+    // none are kept, so that memory does not grow with the run's length.
+    machine.adlib().logWrites(false);
+    if (outputs.wantWrites()) {
+        machine.adlib().onWrite([&outputs](const emu::OplWrite& w) { outputs.oplWrite(w); });
+    }
     machine.onRetrace = [&](uint64_t n) {
         keys.atRetrace(n);
         if (!outputs.retrace(n, machine)) machine.requestHalt();
@@ -41,9 +48,9 @@ Run run(emu::Machine& machine, host::ScriptedKeys& keys, host::CaptureOutputs& o
 // the exit status.
 int report(const Run& run, const host::CaptureOptions& options, host::CaptureOutputs& outputs) {
     const emu::Machine::RunResult& result = run.result;
-    if (!outputs.failed()) outputs.commit();
-    if (outputs.failed()) outputs.abandon();
-    outputs.writeSummary(host::summarize(result, run.machineState, outputs.failure()));
+    outputs.commit([&](const std::string& failure) {
+        return host::summarize(result, run.machineState, failure);
+    });
     if (outputs.failed()) {
         fprintf(stderr, "introcap: %s\n", outputs.failure().c_str());
         return common::kExitOutputFailed;
@@ -56,6 +63,8 @@ int report(const Run& run, const host::CaptureOptions& options, host::CaptureOut
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A closed pipe is a failed output (with the reason), not a silent death.
+    signal(SIGPIPE, SIG_IGN);
     host::CaptureOptions options = host::parseCaptureOptions(argc, argv);
     host::IntroData data = host::loadIntroData(options.kitDir);
     for (const std::string& r : data.refusals) fprintf(stderr, "%s\n", r.c_str());

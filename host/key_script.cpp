@@ -3,6 +3,7 @@
 #include <ctype.h>
 #include <stdlib.h>
 
+#include "common/text.h"
 #include "host/keys.h"
 
 namespace host {
@@ -62,7 +63,7 @@ std::vector<std::vector<std::string>> wordsOfLines(const std::string& text) {
 bool parseKeyScript(const std::string& text, const std::string& source, KeyScript& script,
                     std::string& error) {
     int number = 0;
-    for (const auto& w : wordsOfLines(text)) {
+    for (const auto& w : wordsOfLines(std::string(common::withoutByteOrderMark(text)))) {
         ++number;
         if (w.empty()) continue;
         auto fail = [&](const std::string& what) {
@@ -96,7 +97,7 @@ bool parseKeyScript(const std::string& text, const std::string& source, KeyScrip
             return fail("expected an action (press, release, tap, hold) and a key");
         const std::string action = w[i++];
         const auto key = keyByName(w[i++]);
-        if (!key) return fail("unknown key '" + w[i - 1] + "'");
+        if (!key) return fail("unknown key '" + common::printable(w[i - 1]) + "'");
         emu::Time holdFor = kTapLength;
         if (action == "hold") {
             if (i >= w.size() || !parseDuration(w[i], holdFor)) {
@@ -104,9 +105,12 @@ bool parseKeyScript(const std::string& text, const std::string& source, KeyScrip
             }
             ++i;
         } else if (action != "press" && action != "release" && action != "tap") {
-            return fail("unknown action '" + action + "' (press, release, tap or hold)");
+            return fail("unknown action '" + common::printable(action) +
+                        "' (press, release, tap or hold)");
         }
-        if (i != w.size()) return fail("unexpected '" + w[i] + "' at the end of the line");
+        if (i != w.size()) {
+            return fail("unexpected '" + common::printable(w[i]) + "' at the end of the line");
+        }
         event.key = *key;
         event.action = action == "release" ? KeyEvent::Action::release : KeyEvent::Action::press;
         script.events.push_back(event);

@@ -15,8 +15,9 @@ void keyboardHandler() {
     // music's tick run while this handler does.
     pc::sti();
     const uint8_t scancode = pc::inb(kKeyboardData);
-    // Every other byte (Escape's release, other keys, prefixes) clears the flag.
-    escapePressed = scancode == kEscapeMakeCode ? 1 : 0;
+    // Latched: Escape's release, other keys and prefixes leave a press in
+    // place until the main path has seen it, so that a tap is never lost.
+    if (scancode == kEscapeMakeCode) escapePressed = 1;
     pc::outb(pc::kPicCommandPort, pc::kEndOfInterrupt);
     pc::cli();
 }

@@ -6,12 +6,15 @@
 
 #include "pc/pc.h"
 
-// 1 while the last byte the keyboard controller delivered was the Escape key's
-// make code (01h), else 0. Written by keyboardHandler, cleared by the main loop.
+// 1 once the keyboard controller has delivered the Escape key's make code
+// (01h), whatever came after it: set by keyboardHandler and read by the main
+// path, whose next test of it ends the intro. Nothing else clears it, so a
+// press that was over before anyone looked (a tap during start-up or while a
+// pair stands) is not lost.
 extern volatile uint8_t escapePressed;
 
 // The INT 9 vector found at start-up, put back by the exit sequence.
 extern pc::FarPtr savedKeyboardVector;
 
-// The INT 9 handler: escapePressed follows the last key event alone.
+// The INT 9 handler: Escape's make code sets escapePressed; other keys do nothing.
 void keyboardHandler();

@@ -61,7 +61,6 @@ void introMain() {
     messageIndex = 1;
 
     for (;;) {
-        escapePressed = 0;
         const Line& first = introData.messageLines[messageIndex - 1];
         const Line& second = introData.messageLines[messageIndex];
         showPair(static_cast<uint8_t>(pc::random(3)), first, second);

@@ -5,9 +5,9 @@
 #   install-packages.sh test    all of these, and what every test needs
 set -euo pipefail
 
-build=(cmake make g++ pkg-config libsdl2-dev libpng-dev libsamplerate0-dev libcli11-dev liblz4-dev
+build=(cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev libsamplerate0-dev libcli11-dev liblz4-dev
        libgtest-dev libgmock-dev googletest libbenchmark-dev ffmpeg
-       console-data)
+       console-data help2man)
 web=("${build[@]}" emscripten nodejs node-acorn python3)
 test=("${web[@]}" clang libclang-rt-14-dev clang-format dosbox xvfb xdotool x11-apps imagemagick
       sox chromium chromium-driver python3-selenium python3-pil python3-numpy xz-utils tmux)

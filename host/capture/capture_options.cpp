@@ -1,5 +1,8 @@
 #include "host/capture/capture_options.h"
 
+#include <cmath>
+
+#include "audio/wav_writer.h"
 #include "common/command_line.h"
 #include "common/exit_status.h"
 #include "common/input_file.h"
@@ -15,31 +18,31 @@ constexpr size_t kMostScriptBytes = size_t(4) << 20;
 
 std::string exitStatuses() {
     using namespace common;
-    return "Exit status: the intro's exit code when it ended; " + std::to_string(kExitDidNotEnd) +
-           " when it did not end within\nthe time limit; " + std::to_string(kExitMachineFault) +
-           " when the machine met a fault; " + std::to_string(kExitUsage) +
-           " for bad options or scripts;\n" + std::to_string(kExitOutputFailed) +
-           " when an output could not be written.";
+    return exitStatusHelp({kExitDone, kExitIntroFailed, kExitUsage, kExitDidNotEnd,
+                           kExitMachineFault, kExitOutputFailed});
+}
+
+// A run that nothing ends before the time limit and whose sound cannot fit
+// in a WAV file is refused before it starts, not hours into it.
+void refuseWavPastItsSize(const CaptureOptions& o) {
+    if (o.wavPath.empty()) return;
+    const double rate = o.wavRate ? o.wavRate : emu::kOplSampleRateHz;
+    const double most = double(audio::kWavMostSamples) / rate;
+    if (o.maxSeconds <= most) return;
+    for (const KeyEvent& e : o.keys.events) {
+        if (e.action == KeyEvent::Action::press && e.key == emu::Key{0x01, false}) return;
+    }
+    char why[200];
+    snprintf(why, sizeof why,
+             "--wav: %g seconds of sound at %.0f Hz pass the 4 GiB a WAV file holds; nothing "
+             "ends the intro before --max-seconds, so give at most %.0f (or a lower --wav-rate)",
+             o.maxSeconds, rate, std::floor(most));
+    throw CLI::ValidationError(why);
 }
 
 void addScript(const std::string& text, const std::string& source, KeyScript& keys) {
     std::string error;
     if (!parseKeyScript(text, source, keys, error)) throw CLI::ValidationError(error);
-}
-
-// A number of seconds up to `most`, above 0 or (with `zero`) from 0.
-CLI::Validator seconds(bool zero, double most) {
-    const std::string most_ = CLI::detail::to_string(most);
-    return CLI::Validator(
-        [zero, most, most_](std::string& text) {
-            double s = 0;
-            const bool number = CLI::detail::lexical_cast(text, s);
-            return number && (zero ? s >= 0 : s > 0) && s <= most
-                       ? std::string()
-                       : std::string("wants a number of seconds ") + (zero ? "from 0" : "above 0") +
-                             ", at most " + most_ + ", not " + text;
-        },
-        std::string(zero ? "[0" : "(0") + " - " + most_ + "]");
 }
 
 }  // namespace
@@ -58,6 +61,8 @@ CaptureOptions parseCaptureOptions(int argc, char** argv) {
     // Each --keys and --key as it comes, so that line numbers and the order of
     // events at the same moment follow the command line.
     int scriptLines = 0;
+    // Every --frames, resolved together once all are read.
+    std::vector<FrameRange> frameRanges;
     app.add_option_function<std::string>(
            "--keys",
            [&o](const std::string& path) {
@@ -82,13 +87,13 @@ CaptureOptions parseCaptureOptions(int argc, char** argv) {
         ->trigger_on_parse();
     app.add_option("--max-seconds", o.maxSeconds, "stop the intro after S seconds of virtual time")
         ->type_name("S")
-        ->check(seconds(false, 86400))
+        ->check(common::finiteNumber(0, 86400, true, " of seconds"))
         ->capture_default_str();
     app.add_option_function<std::string>(
            "--frames",
-           [&o](const std::string& list) {
+           [&frameRanges](const std::string& list) {
                std::string error;
-               if (!parseFrameList(list, o.frames, error)) {
+               if (!parseFrameRanges(list, frameRanges, error)) {
                    throw CLI::ValidationError("--frames: " + error);
                }
            },
@@ -130,7 +135,7 @@ CaptureOptions parseCaptureOptions(int argc, char** argv) {
                    "after the intro's end, the video (and --frames past the end) show the DOS "
                    "screen for S seconds more; 0 for none")
         ->type_name("S")
-        ->check(seconds(true, 60))
+        ->check(common::finiteNumber(0, 60, false, " of seconds"))
         ->capture_default_str();
     app.add_flag("--raw-chip-output", o.rawChipOutput,
                  "the chip's own samples in --wav and --video, without the card's DC-blocking "
@@ -150,7 +155,11 @@ CaptureOptions parseCaptureOptions(int argc, char** argv) {
                    "standard output takes this much, then reports a full disk")
         ->type_name("BYTES")
         ->check(CLI::Range(int64_t(0), int64_t(1) << 30));
-    app.callback([&o] {
+    app.callback([&o, &frameRanges] {
+        std::string error;
+        if (!frameRanges.empty() && !frameSet(frameRanges, o.frames, error)) {
+            throw CLI::ValidationError("--frames: " + error);
+        }
         // Standard output carries the intro's text unless --stdout sends it
         // elsewhere; a binary output mixed into it would be neither.
         const std::pair<const char*, const std::string*> binary[] = {
@@ -162,6 +171,13 @@ CaptureOptions parseCaptureOptions(int argc, char** argv) {
                                            "--stdout a file to have it here");
             }
         }
+        common::refuseSharedOutputs({{"--stdout", o.stdoutPath},
+                                     {"--summary", o.summaryPath},
+                                     {"--oplog", o.oplogPath},
+                                     {"--dro", o.droPath},
+                                     {"--wav", o.wavPath},
+                                     {"--video", o.videoPath}});
+        refuseWavPastItsSize(o);
     });
     common::parseCommandLine(app, argc, argv);
     o.machine.timeLimit = static_cast<emu::Time>(o.maxSeconds * emu::kCrystalHz);

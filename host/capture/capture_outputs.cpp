@@ -8,15 +8,11 @@
 
 namespace host {
 
-std::string oplLog(const std::vector<emu::OplWrite>& writes) {
-    std::string text;
+std::string oplLogLine(const emu::OplWrite& w) {
     char line[48];
-    for (const auto& w : writes) {
-        snprintf(line, sizeof line, "%llu %02X %02X\n", static_cast<unsigned long long>(w.time),
-                 w.reg, w.value);
-        text += line;
-    }
-    return text;
+    snprintf(line, sizeof line, "%llu %02X %02X\n", static_cast<unsigned long long>(w.time), w.reg,
+             w.value);
+    return line;
 }
 
 bool CaptureOutputs::fail(const char* option, const std::string& error) {
@@ -32,10 +28,12 @@ bool CaptureOutputs::open() {
         common::OutputFile& file;
     } files[] = {{"--stdout", options_.stdoutPath, stdout_},
                  {"--summary", options_.summaryPath, summary_},
-                 {"--oplog", options_.oplogPath, oplog_},
-                 {"--dro", options_.droPath, dro_}};
+                 {"--oplog", options_.oplogPath, oplog_}};
     for (const auto& f : files) {
         if (!f.path.empty() && !f.file.open(f.path, error)) return fail(f.option, error);
+    }
+    if (!options_.droPath.empty() && !dro_.open(options_.droPath, error)) {
+        return fail("--dro", error);
     }
     if (!options_.frames.empty() && !frames_.open(options_.pngDir, options_.pngSize, error)) {
         return fail("--png-dir", error);
@@ -89,8 +87,25 @@ bool CaptureOutputs::takeSound(emu::Machine& machine) {
     return soundOut(samples_);
 }
 
+void CaptureOutputs::oplWrite(const emu::OplWrite& w) {
+    if (oplog_.isOpen() && !oplog_.write(oplLogLine(w))) writesLost_ = true;
+    if (dro_.isOpen() && !dro_.writeAtMs(emu::toMicroseconds(w.time) / 1000, w.reg, w.value)) {
+        writesLost_ = true;
+    }
+}
+
+// A write to the register log or the capture's spool that failed stops the
+// run at the next retrace, laid at the door of the output that failed.
+bool CaptureOutputs::streamsWritten() {
+    if (!writesLost_) return true;
+    std::string error;
+    if (oplog_.isOpen() && !oplog_.flush(error)) return fail("--oplog", error);
+    if (dro_.isOpen() && !dro_.flush(error)) return fail("--dro", error);
+    return true;
+}
+
 bool CaptureOutputs::retrace(uint64_t n, emu::Machine& machine) {
-    if (failed() || !takeSound(machine)) return false;
+    if (failed() || !streamsWritten() || !takeSound(machine)) return false;
     std::string error;
     const emu::Vga& vga = machine.vga();
     const bool wanted = options_.frames.count(n) > 0;
@@ -132,42 +147,53 @@ bool CaptureOutputs::finish(emu::Machine& machine, bool exited) {
     }
     std::string error;
     if (video_ && !video_->finish(error)) return fail("--video", error);
-    if (!frames_.flush(error)) return fail("--png-dir", error);
 
-    // Each flushed as it is written, so that a disk that fills up is laid at
-    // the door of the output that filled it.
-    const auto& writes = machine.adlib().writes();
+    // Each completed in turn, so that a disk that fills up is laid at the
+    // door of the output that filled it.
     if (stdout_.isOpen()) stdout_.write(machine.standardOutput());
-    if (stdout_.isOpen() && !stdout_.flush(error)) return fail("--stdout", error);
-    if (oplog_.isOpen()) oplog_.write(oplLog(writes));
-    if (oplog_.isOpen() && !oplog_.flush(error)) return fail("--oplog", error);
-    if (dro_.isOpen()) {
-        audio::DroWriter dro;
-        for (const auto& w : writes) {
-            dro.writeAtMs(emu::toMicroseconds(w.time) / 1000, w.reg, w.value);
+    if (stdout_.isOpen() && !stdout_.complete(error)) return fail("--stdout", error);
+    if (!streamsWritten()) return false;
+    if (oplog_.isOpen() && !oplog_.complete(error)) return fail("--oplog", error);
+    if (dro_.isOpen() && !dro_.finish(emu::toMicroseconds(machine.now()) / 1000, error)) {
+        return fail("--dro", error);
+    }
+    if (wav_.isOpen() && !wav_.complete()) return fail("--wav", wav_.error());
+    return true;
+}
+
+void CaptureOutputs::commit(const std::function<std::string(const std::string& failure)>& summary) {
+    std::vector<std::pair<const char*, common::OutputFile*>> all = {{"--stdout", &stdout_},
+                                                                    {"--oplog", &oplog_},
+                                                                    {"--dro", &dro_.output()},
+                                                                    {"--wav", &wav_.output()}};
+    if (video_) all.push_back({"--video", &video_->output()});
+    for (common::OutputFile* frame : frames_.outputs()) all.push_back({"--png-dir", frame});
+    if (!failed() && writeSummary(summary(failure_))) {
+        all.push_back({"--summary", &summary_});
+        std::vector<common::OutputFile*> files;
+        for (const auto& [option, file] : all) files.push_back(file);
+        std::string error;
+        size_t at = 0;
+        if (common::commitTogether(files, error, &at)) {
+            frames_.placed();
+            return;
         }
-        const auto bytes = dro.bytes(emu::toMicroseconds(machine.now()) / 1000);
-        dro_.write(bytes.data(), bytes.size());
-        if (!dro_.flush(error)) return fail("--dro", error);
+        fail(all[at].first, error);
+        // The summary went with the rest; a file can be written again.
+        if (options_.summaryPath.empty() || common::isDirectOutput(options_.summaryPath)) return;
+        if (!summary_.open(options_.summaryPath, error)) return;
     }
-    return true;
-}
-
-bool CaptureOutputs::commit() {
+    abandon(/*keepSummary=*/true);
+    // The summary of a failed run says why it failed.
     std::string error;
-    if (wav_.isOpen() && !wav_.finish()) return fail("--wav", wav_.error());
-    if (video_ && !video_->commit(error)) return fail("--video", error);
-    if (!frames_.commit(error)) return fail("--png-dir", error);
-    const std::pair<const char*, common::OutputFile*> files[] = {
-        {"--stdout", &stdout_}, {"--oplog", &oplog_}, {"--dro", &dro_}};
-    for (const auto& [option, file] : files) {
-        if (file->isOpen() && !file->commit(error)) return fail(option, error);
+    if (writeSummary(summary(failure_)) && summary_.isOpen() && !summary_.commit(error)) {
+        fail("--summary", error);
     }
-    return true;
 }
 
-void CaptureOutputs::abandon() {
+void CaptureOutputs::abandon(bool keepSummary) {
     stdout_.abandon();
+    if (!keepSummary) summary_.abandon();
     oplog_.abandon();
     dro_.abandon();
     frames_.abandon();
@@ -175,13 +201,13 @@ void CaptureOutputs::abandon() {
     if (video_) video_->abandon();
 }
 
+// Into the summary opened before the run (a FIFO is opened once only).
 bool CaptureOutputs::writeSummary(const std::string& text) {
     if (!summary_.isOpen()) return true;
     std::string error;
     summary_.write(text);
-    if (summary_.commit(error)) return true;
-    fail("--summary", error);
-    return false;
+    if (summary_.complete(error)) return true;
+    return fail("--summary", error);
 }
 
 }  // namespace host

@@ -1,7 +1,9 @@
-// Everything a run of introcap writes, held back until the run is over: a run
-// that succeeds puts every output in place, one that fails (an output that
-// cannot be written, a full disk) stops and replaces none of them but its
-// summary, which then says which output failed and why.
+// Everything a run of introcap writes, each to its temporary as the run goes
+// (the sound, the register writes and the frames never wait in memory), held
+// back until the run is over: a run that succeeds puts every output in place
+// together, one that fails (an output that cannot be written, a full disk)
+// stops and replaces none of them but its summary, which then says which
+// output failed and why.
 //
 // Every output is opened before the run starts, so that a path that cannot be
 // written is refused before any time is spent. Outputs that go to a pipe or a
@@ -10,10 +12,12 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "audio/dro_stream.h"
 #include "audio/resampler.h"
 #include "audio/wav_writer.h"
 #include "common/output_file.h"
@@ -24,11 +28,11 @@
 
 namespace host {
 
-// The register writes of a run, one a line: "<time> <register> <value>", the
-// time in periods of the machine's 14.31818 MHz crystal, register and value
-// in hex. A write at time t takes effect before the chip's sample t / 288
-// (integer division), so the log replays sample for sample.
-std::string oplLog(const std::vector<emu::OplWrite>& writes);
+// One register write as a line of the log: "<time> <register> <value>\n",
+// the time in periods of the machine's 14.31818 MHz crystal, register and
+// value in hex. A write at time t takes effect before the chip's sample t /
+// 288 (integer division), so the log replays sample for sample.
+std::string oplLogLine(const emu::OplWrite& write);
 
 class CaptureOutputs {
   public:
@@ -37,23 +41,25 @@ class CaptureOutputs {
     // Opens every output the options name. False when one cannot be written;
     // failure() says which and why.
     bool open();
-    // Whether the machine must keep the chip's samples.
+    // Whether the machine must keep the chip's samples, or hand over its
+    // register writes (to oplWrite()).
     bool wantSound() const { return wav_.isOpen() || video_ != nullptr; }
+    bool wantWrites() const { return oplog_.isOpen() || dro_.isOpen(); }
+    void oplWrite(const emu::OplWrite& write);
 
     // At the start of retrace `n`: the sound so far, the video's picture and
     // the frame if it is one of the list. False once an output has failed.
     bool retrace(uint64_t n, emu::Machine& machine);
     // After the run: the rest of the sound, the DOS screen held for the
     // pictures, the video, the logs and the intro's standard output, all
-    // written but not yet in place.
-    // The screen is held only after a program that exited.
+    // written and on the disk but not yet in place. The screen is held only
+    // after a program that exited.
     bool finish(emu::Machine& machine, bool exited);
-    // Puts every output in place.
-    bool commit();
-    // Gives every output up, leaving the earlier files as they were.
-    void abandon();
-    // The summary, the one output written after a failure too.
-    bool writeSummary(const std::string& text);
+    // Puts every output in place together with the summary; after a failure
+    // gives every output up (leaving the earlier files as they were) but the
+    // summary, which `summary` writes with failure() as it stands then.
+    void commit(const std::function<std::string(const std::string& failure)>& summary);
+    void abandon(bool keepSummary = false);
 
     bool failed() const { return !failure_.empty(); }
     // "--wav: cannot write out/x.wav: No space left on device"
@@ -65,11 +71,15 @@ class CaptureOutputs {
     bool holdEnd(emu::Machine& machine, bool exited);
     bool soundOut(std::vector<int16_t>& samples);
     bool drainResampler();
+    bool streamsWritten();
+    bool writeSummary(const std::string& text);
 
     const CaptureOptions& options_;
     std::string failure_;
 
-    common::OutputFile stdout_, summary_, oplog_, dro_;
+    common::OutputFile stdout_, summary_, oplog_;
+    audio::DroStream dro_;
+    bool writesLost_ = false;
     FrameFiles frames_;
     std::unique_ptr<VideoRecorder> video_;
     audio::WavWriter wav_;

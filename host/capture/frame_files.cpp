@@ -1,8 +1,8 @@
 #include "host/capture/frame_files.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
-#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,15 +10,10 @@ namespace host {
 
 namespace {
 
-std::string cannot(const std::string& path, int error) {
-    return "cannot write " + path + ": " + strerror(error);
-}
-
-// "cannot write X: reason" said of `path` instead: the spool's name means
-// nothing to the user, its folder does.
-std::string sayOf(const std::string& path, const std::string& message) {
+// "cannot write X: reason" said of the folder, as --png-dir names it.
+std::string sayOf(const std::string& folder, const std::string& message) {
     const size_t reason = message.rfind(": ");
-    return "cannot write " + path + (reason == std::string::npos ? "" : message.substr(reason));
+    return "cannot write " + folder + (reason == std::string::npos ? "" : message.substr(reason));
 }
 
 }  // namespace
@@ -36,74 +31,63 @@ bool FrameFiles::open(const std::string& folder, PngSize size, std::string& erro
     struct stat st;
     if (stat(folder.c_str(), &st) != 0) {
         if (errno != ENOENT || mkdir(folder.c_str(), 0777) != 0) {
-            error = cannot(folder, errno);
+            error = common::cannotWrite(folder, errno);
             return false;
         }
         madeFolder_ = true;
     } else if (!S_ISDIR(st.st_mode)) {
-        error = cannot(folder, ENOTDIR);
+        error = common::cannotWrite(folder, ENOTDIR);
         return false;
     }
-    // The spool's own name is never written: OutputFile keeps the bytes in a
-    // temporary beside it until commit(), which this class never asks for.
-    const std::string spool = folder + "/introcap-frames.spool";
-    if (common::isDirectOutput(spool)) {
-        error = cannot(folder, EEXIST) + " (" + spool + " is in the way)";
+    // Refused now rather than at the first frame, after the run's start-up.
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        error = common::cannotWrite(folder, errno);
         abandon();
         return false;
     }
-    std::string why;
-    if (!spool_.open(spool, why)) {
-        error = sayOf(folder, why);
-        abandon();
-        return false;
-    }
+    open_ = true;
     return true;
 }
 
 bool FrameFiles::add(uint64_t n, int width, int height, const uint8_t* rgb, std::string& error) {
+    const std::string path = folder_ + "/" + fileName(n);
     std::string png;
     if (!encodePng(width, height, rgb, size_, png, error)) {
-        error = "cannot write " + folder_ + "/" + fileName(n) + ": " + error;
+        error = common::cannotWrite(path, EINVAL) + " (" + error + ")";
         return false;
     }
-    if (!spool_.write(png)) return flush(error);
-    held_.push_back({n, spooled_, png.size()});
-    spooled_ += long(png.size());
-    return true;
-}
-
-bool FrameFiles::flush(std::string& error) {
-    if (!spool_.isOpen() || spool_.flush(error)) return true;
-    error = sayOf(folder_, error);
-    return false;
-}
-
-bool FrameFiles::commit(std::string& error) {
-    if (!spool_.isOpen()) return true;
-    if (!flush(error)) return false;
-    const int fd = fileno(spool_.stream());
-    std::string png;
-    for (const Held& h : held_) {
-        png.resize(h.bytes);
-        if (pread(fd, png.data(), h.bytes, h.offset) != ssize_t(h.bytes)) {
-            error = cannot(folder_ + "/" + fileName(h.retrace), errno ? errno : EIO);
-            return false;
-        }
-        if (!common::writeWholeFile(folder_ + "/" + fileName(h.retrace), png, error)) return false;
+    auto frame = std::make_unique<common::OutputFile>();
+    std::string why;
+    bool ok = frame->open(path, why, common::Naming::chosen);
+    if (ok) {
+        frame->write(png);  // a failure is kept for complete()
+        ok = frame->complete(why);
     }
-    held_.clear();
-    madeFolder_ = false;  // it holds the frames now
-    abandon();
+    if (!ok) {
+        error = sayOf(folder_, why);
+        return false;
+    }
+    frames_.push_back(std::move(frame));
     return true;
+}
+
+std::vector<common::OutputFile*> FrameFiles::outputs() {
+    std::vector<common::OutputFile*> all;
+    for (auto& f : frames_) all.push_back(f.get());
+    return all;
+}
+
+void FrameFiles::placed() {
+    frames_.clear();
+    madeFolder_ = false;  // it holds the frames now
+    open_ = false;
 }
 
 void FrameFiles::abandon() {
-    spool_.abandon();
-    held_.clear();
-    spooled_ = 0;
+    frames_.clear();  // each removes its temporary
     if (madeFolder_) rmdir(folder_.c_str());
     madeFolder_ = false;
+    open_ = false;
 }
 
 }  // namespace host

@@ -1,11 +1,15 @@
-// The frames of a run, as PNG files `frame-00300.png` in one folder. They are
-// held in one temporary file in that folder until the run is over, and only a
-// run that succeeds puts them in place: a failed run replaces none of the
-// frames an earlier run left there, and a stopped one leaves no temporary.
+// The frames of a run, as PNG files `frame-00300.png` in one folder. Each is
+// written whole to a temporary file of its own beside its final name as the
+// run goes, and only a run that succeeds puts them in place, together with
+// its other outputs: a failed run replaces none of the frames an earlier run
+// left there, and a stopped one leaves no temporary. The names are ours, so
+// whatever stands at one (a link, a FIFO, a file) is replaced, never
+// followed.
 #pragma once
 
 #include <stdint.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,34 +24,26 @@ class FrameFiles {
     // False, with `error` naming the folder and the reason, when no file can
     // be written there.
     bool open(const std::string& folder, PngSize size, std::string& error);
-    bool isOpen() const { return spool_.isOpen(); }
+    bool isOpen() const { return open_; }
 
-    // The picture of retrace `n`, 8-bit RGB.
+    // The picture of retrace `n`, 8-bit RGB, written to its temporary.
     bool add(uint64_t n, int width, int height, const uint8_t* rgb, std::string& error);
 
-    // Everything written so far has reached the file system (a full disk is
-    // seen here, before anything is put in place).
-    bool flush(std::string& error);
-    // Puts every frame in place.
-    bool commit(std::string& error);
+    // The frames written, to be put in place with the run's other outputs;
+    // placed() once they are.
+    std::vector<common::OutputFile*> outputs();
+    void placed();
     // Drops the frames; the folder is as it was (less a folder open() made).
     void abandon();
 
     static std::string fileName(uint64_t n);
 
   private:
-    struct Held {
-        uint64_t retrace;
-        long offset;
-        size_t bytes;
-    };
-
     std::string folder_;
+    bool open_ = false;
     bool madeFolder_ = false;
     PngSize size_ = PngSize::fast;
-    common::OutputFile spool_;  // never committed: its temporary holds the frames
-    std::vector<Held> held_;
-    long spooled_ = 0;
+    std::vector<std::unique_ptr<common::OutputFile>> frames_;
 };
 
 }  // namespace host

@@ -67,7 +67,7 @@ std::string describeMachine(const emu::Machine& m) {
         << "\n";
     out << "near heap blocks in use: " << m.dosMemory().nearBlocksInUse() << "\n";
     out << "dos memory blocks in use: " << m.dosMemory().farBlocksInUse() << "\n";
-    out << "opl register writes: " << m.adlib().writes().size() << "\n";
+    out << "opl register writes: " << m.adlib().writeCount() << "\n";
     for (const auto& [port, count] : m.portCounts()) {
         out << "port " << hex(port, 4) << "h: " << count.reads << " reads, " << count.writes
             << " writes\n";

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "common/spool.h"
 #include "pc/emu/clock.h"
 
 extern char** environ;
@@ -92,12 +93,8 @@ bool VideoRecorder::start(const std::string& path, std::string& error, const std
     // The pictures and the sound wait beside a video file (the same file
     // system, room for the video), or in the temporary folder when the video
     // goes to a pipe or a device.
-    const char* tmp = getenv("TMPDIR");
-    const std::string spool = common::isDirectOutput(path)
-                                  ? std::string(tmp && *tmp ? tmp : "/tmp") + "/introcap-video"
-                                  : path;
-    if (!video_.open(path, error) || !pictures_.open(spool + ".pictures.mkv", error) ||
-        !sound_.open(spool + ".sound.raw", error)) {
+    if (!video_.open(path, error) || !common::openSpool(pictures_, path, ".pictures.mkv", error) ||
+        !common::openSpool(sound_, path, ".sound.raw", error)) {
         abandon();
         return false;
     }
@@ -215,11 +212,6 @@ bool VideoRecorder::finish(std::string& error) {
     pictures_.abandon();
     sound_.abandon();
     return true;
-}
-
-bool VideoRecorder::commit(std::string& error) {
-    // ffmpeg wrote through its own descriptor: nothing of ours is buffered.
-    return video_.commit(error);
 }
 
 void VideoRecorder::abandon() {

@@ -37,8 +37,9 @@ class VideoRecorder {
     bool sound(const int16_t* samples, size_t count, uint32_t rateHz, std::string& error);
     // Ends the pictures and adds the sound into the video, still held back.
     bool finish(std::string& error);
-    // Everything is written: puts the video in place.
-    bool commit(std::string& error);
+    // The video, to be put in place with the run's other outputs (ffmpeg
+    // wrote through its own descriptor: nothing of ours is buffered).
+    common::OutputFile& output() { return video_; }
     void abandon();
 
   private:

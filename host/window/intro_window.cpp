@@ -19,6 +19,7 @@
 #include "host/intro_data.h"
 #include "host/run_end.h"
 #include "host/time_of_day.h"
+#include "host/window/display_lost.h"
 #include "host/window/emulated_pc.h"
 #include "host/window/screen.h"
 #include "host/window/sdl_keys.h"
@@ -214,6 +215,7 @@ int main(int argc, char** argv) {
         sayNoDisplay(error);
         return common::kExitNoDisplay;
     }
+    host::exitDistinctlyWhenTheDisplayIsLost();
     wakeEvent = SDL_RegisterEvents(1);
     std::unique_ptr<audio::SoundDevice> audio = openSound(options);
 

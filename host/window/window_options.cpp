@@ -43,6 +43,9 @@ WindowOptions parseWindowOptions(int argc, char** argv) {
                  "print the sound's latency and underruns at the end");
     app.add_flag("--report", o.report,
                  "print at the end what the window and the emulated PC cost (and --audio-report)");
+    app.footer(common::exitStatusHelp(
+        {common::kExitDone, common::kExitIntroFailed, common::kExitUsage, common::kExitMachineFault,
+         common::kExitNoDisplay, common::kExitOutputFailed, common::kExitDisplayLost}));
     common::parseCommandLine(app, argc, argv);
     o.sound = !noSound;
     o.presenter = presenters.at(presenter);

@@ -1,5 +1,7 @@
 #include "pc/emu/adlib.h"
 
+#include <algorithm>
+
 #include "pc/emu/ports.h"
 
 namespace emu {
@@ -9,10 +11,18 @@ namespace {
 constexpr uint8_t kTimerControl = 0x04;
 constexpr uint8_t kTimerFlagReset = 0x80;
 constexpr uint8_t kTimerStarts = 0x03;
+constexpr Time kCrystalPerChipClock = 4;
+constexpr Time kChipClocksPerSample = kOplSamplePeriod / kCrystalPerChipClock;
+// A data strobe sooner than 18 chip clocks after the address strobe finds
+// the chip still latching the address: it takes the data byte as the
+// register number too (as a card's presence test can make it, with its
+// writes at once).
+constexpr Time kAddressSetup = 18 * kCrystalPerChipClock;
 
 }  // namespace
 
-Adlib::Adlib(std::unique_ptr<OplChip> chip) : chip_(std::move(chip)) {}
+Adlib::Adlib(std::unique_ptr<OplChip> chip)
+    : chip_(std::move(chip)), samplesToDrop_(chip_ && chip_->sweepsWrites() ? 1 : 0) {}
 
 void Adlib::renderTo(Time now) {
     if (!chip_) return;
@@ -23,12 +33,15 @@ void Adlib::renderTo(Time now) {
         const size_t at = samples_.size();
         samples_.resize(at + n);
         chip_->render(samples_.data() + at, n);
-        if (!raw_) card_.process(samples_.data() + at, n);
+        const size_t drop = std::min(n, samplesToDrop_);
+        samples_.erase(samples_.begin() + ptrdiff_t(at), samples_.begin() + ptrdiff_t(at + drop));
+        if (!raw_) card_.process(samples_.data() + at, n - drop);
     } else if (timersOnly_) {
         chip_->advanceTimers(n);
     } else {
         chip_->render(nullptr, n);
     }
+    samplesToDrop_ = 0;
     samplesRendered_ = target;
 }
 
@@ -36,16 +49,25 @@ void Adlib::write(uint16_t port, uint8_t value, Time now) {
     if (!chip_) return;
     if (port == kAdlibIndexPort) {
         index_ = value;
+        indexTime_ = now;
         return;
     }
     if (port != kAdlibDataPort) return;
     renderTo(now);
-    chip_->write(index_, value);
+    if (chip_->sweepsWrites()) {
+        const uint8_t reg = now - indexTime_ < kAddressSetup ? value : index_;
+        chip_->writeAt(reg, value, unsigned(now / kCrystalPerChipClock % kChipClocksPerSample));
+    } else {
+        chip_->write(index_, value);
+    }
     registers_[index_] = value;
     // Register 04h: a write with the reset bit clears the flags and nothing else.
     if (index_ == kTimerControl && !(value & kTimerFlagReset))
         timersRunning_ = value & kTimerStarts;
-    if (logWrites_) writes_.push_back(OplWrite{now, index_, value});
+    ++writeCount_;
+    const OplWrite made{now, index_, value};
+    if (sink_) sink_(made);
+    if (logWrites_) writes_.push_back(made);
 }
 
 uint8_t Adlib::read(uint16_t port, Time now) {

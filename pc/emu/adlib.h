@@ -12,6 +12,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,12 @@ class OplChip {
     // Advances `samples` samples of what the status shows (the timers) only,
     // for when no one keeps the sound.
     virtual void advanceTimers(size_t samples) { render(nullptr, samples); }
+    // A chip that takes each write when its sweep comes round to the
+    // register, as the die does, is handed the write with its data strobe's
+    // master clock within the period of the next sample to render (0..71);
+    // its first sample belongs to the period before the bus's first.
+    virtual bool sweepsWrites() const { return false; }
+    virtual void writeAt(uint8_t reg, uint8_t value, unsigned /*clock*/) { write(reg, value); }
 };
 
 struct OplWrite {
@@ -61,9 +68,14 @@ class Adlib {
     // When no samples are kept, advance only the chip's timers.
     void advanceTimersOnly(bool only) { timersOnly_ = only; }
 
-    // Keep every register write with its time (for captures and tests).
+    // Keep every register write with its time (for tests; on by default).
     void logWrites(bool log) { logWrites_ = log; }
     const std::vector<OplWrite>& writes() const { return writes_; }
+    // Hands each register write to `sink` as it is made, for a capture that
+    // writes them out as they come instead of holding the run.
+    void onWrite(std::function<void(const OplWrite&)> sink) { sink_ = std::move(sink); }
+    // The register writes made, kept or not.
+    uint64_t writeCount() const { return writeCount_; }
     const uint8_t* registers() const { return registers_; }
 
   private:
@@ -71,8 +83,12 @@ class Adlib {
 
     std::unique_ptr<OplChip> chip_;
     uint8_t index_ = 0;
+    Time indexTime_ = 0;
+    size_t samplesToDrop_ = 0;  // the sweeping chip's sample before the bus's first
     uint8_t registers_[256] = {};
     std::vector<OplWrite> writes_;
+    std::function<void(const OplWrite&)> sink_;
+    uint64_t writeCount_ = 0;
     bool logWrites_ = true;
     bool keepSamples_ = false;
     bool timersOnly_ = false;

@@ -15,6 +15,10 @@ class Opl2Chip : public OplChip {
     uint8_t status() const override { return chip_.status(); }
     void render(int16_t* out, size_t samples) override { chip_.render(out, samples); }
     void advanceTimers(size_t samples) override { chip_.advanceTimers(samples); }
+    bool sweepsWrites() const override { return true; }
+    void writeAt(uint8_t reg, uint8_t value, unsigned clock) override {
+        chip_.writeAt(reg, value, clock);
+    }
 
   private:
     opl2::Chip chip_;

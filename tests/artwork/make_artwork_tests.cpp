@@ -12,11 +12,12 @@
 #include <iterator>
 #include <map>
 
+#include "common/exit_status.h"
 #include "tests/support/outside.h"
 
 namespace {
 
-constexpr int kExitOutputFailed = 1;
+constexpr int kExitOutputFailed = common::kExitOutputFailed;
 constexpr int kExitUsage = 2;
 
 std::string shellQuoted(const std::string& s) {

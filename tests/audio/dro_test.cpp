@@ -6,8 +6,12 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "audio/dro_stream.h"
 
 namespace {
 
@@ -159,3 +163,38 @@ TEST(DroFile, SaveWritesTheFileOrSaysWhyNot) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+// The capture streamed as the writes come is the capture made in memory, byte
+// for byte: long waits, writes in one millisecond, a time that goes back, a
+// register the chip lacks, a length past the last write.
+TEST(DroStream, GivesTheSameBytesAsTheWriterInMemory) {
+    struct Write {
+        uint64_t ms;
+        uint8_t reg, value;
+    };
+    const std::vector<Write> writes = {{0, 0x01, 0x20},     {0, 0xB0, 0x00},    {5, 0xA0, 0x44},
+                                       {5, 0x20, 0x01},     {300, 0x09, 0x11},  {70000, 0xB0, 0x31},
+                                       {69000, 0xBD, 0x3F}, {70001, 0xE3, 0x02}};
+    audio::DroWriter memory;
+    audio::DroStream stream;
+    const std::string path = testing::TempDir() + "dro_stream_" + std::to_string(getpid()) + ".dro";
+    std::string error;
+    ASSERT_TRUE(stream.open(path, error)) << error;
+    for (const Write& w : writes) {
+        memory.writeAtMs(w.ms, w.reg, w.value);
+        EXPECT_TRUE(stream.writeAtMs(w.ms, w.reg, w.value));
+    }
+    ASSERT_TRUE(stream.finish(200000, error)) << error;
+    ASSERT_TRUE(stream.output().place(error)) << error;
+    EXPECT_EQ(fileBytes(path), memory.bytes(200000));
+    remove(path.c_str());
+}

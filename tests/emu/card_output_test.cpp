@@ -88,7 +88,7 @@ std::vector<int16_t> cardSound(bool raw) {
                   {1300, 0x63, 0xF0}, {1301, 0x83, 0x0F},   {2900, 0xA0, 0x98},
                   {5000, 0xB0, 0x31}, {400000, 0xB0, 0x11}, {700001, 0xB0, 0x31}};
     for (const auto& w : writes) {
-        card.write(emu::kAdlibIndexPort, w.reg, w.at);
+        card.write(emu::kAdlibIndexPort, w.reg, w.at - 105);  // the address strobe first
         card.write(emu::kAdlibDataPort, w.value, w.at);
         card.takeSamples(w.at + 77, taken);
     }
@@ -100,7 +100,8 @@ TEST(Adlib, HandsOutTheCardsOutputStageOrTheChipsRawSamples) {
     const std::vector<int16_t> raw = cardSound(true);
     std::vector<int16_t> filtered = raw;
     emu::CardOutput(emu::kOplSampleRateHz).process(filtered.data(), filtered.size());
-    EXPECT_EQ(raw.size(), size_t(emu::kCrystalHz / emu::kOplSamplePeriod));
+    // The chip's first sample belongs to the period before the bus's first.
+    EXPECT_EQ(raw.size(), size_t(emu::kCrystalHz / emu::kOplSamplePeriod) - 1);
     EXPECT_EQ(cardSound(false), filtered);
     EXPECT_NE(filtered, raw);
 }

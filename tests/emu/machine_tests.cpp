@@ -2,6 +2,7 @@
 // sees them: through the platform calls of pc/pc.h.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "pc/emu/machine.h"
@@ -323,6 +324,73 @@ TEST(Adlib, PortsFloatWithoutAChip) {
     });
     EXPECT_EQ(status, 0xFF);
     EXPECT_TRUE(m.adlib().writes().empty());
+}
+
+// A chip that takes writes when its sweep comes round, noting how each
+// reaches it and how many samples it was asked for.
+class SweepingChip : public emu::OplChip {
+  public:
+    struct Taken {
+        uint8_t reg, value;
+        unsigned clock;
+        size_t rendered;
+        bool operator==(const Taken&) const = default;
+    };
+    void write(uint8_t, uint8_t) override {
+        ADD_FAILURE() << "a sweeping chip is written at a time";
+    }
+    uint8_t status() const override { return 0x06; }
+    void render(int16_t* out, size_t samples) override {
+        for (size_t i = 0; i < samples; ++i) {
+            if (out) out[i] = int16_t(rendered_ + i);
+        }
+        rendered_ += samples;
+    }
+    bool sweepsWrites() const override { return true; }
+    void writeAt(uint8_t reg, uint8_t value, unsigned clock) override {
+        taken->push_back({reg, value, clock, rendered_});
+    }
+    std::vector<Taken>* taken = nullptr;
+
+  private:
+    size_t rendered_ = 0;
+};
+
+// The card hands the chip each write with its data strobe's master clock
+// (crystal / 4) within the sample period, after rendering up to that period;
+// a data strobe within 18 clocks of the address strobe makes the chip take
+// the data byte as the register number too. The chip's first sample is the
+// period's before the bus's first: the card's sample n is the chip's n + 1.
+TEST(Adlib, HandsASweepingChipEachWriteWithItsTime) {
+    struct Case {
+        emu::Time index, data;
+        uint8_t reg, value;
+        SweepingChip::Taken taken;
+    };
+    const Case cases[] = {
+        {1000, 1105, 0x40, 0x3F, {0x40, 0x3F, 1105 % 288 / 4, 1105 / 288}},
+        {2000, 2071, 0x02, 0x01, {0x01, 0x01, 2071 % 288 / 4, 2071 / 288}},
+        {3000, 3072, 0x02, 0x01, {0x02, 0x01, 3072 % 288 / 4, 3072 / 288}},
+        {3000, 3455, 0xB0, 0x31, {0xB0, 0x31, 71, 11}},
+        {3456, 3460, 0x08, 0x08, {0x08, 0x08, 1, 12}},
+    };
+    for (const Case& c : cases) {
+        std::vector<SweepingChip::Taken> taken;
+        auto chip = std::make_unique<SweepingChip>();
+        chip->taken = &taken;
+        emu::Adlib card(std::move(chip));
+        card.keepSamples(true);
+        card.write(0x388, c.reg, c.index);
+        card.write(0x389, c.value, c.data);
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_TRUE(taken[0] == c.taken)
+            << "register " << int(c.reg) << " at " << c.data << ": " << int(taken[0].reg)
+            << " at clock " << taken[0].clock << " after " << taken[0].rendered << " samples";
+        std::vector<int16_t> samples;
+        card.takeSamples(c.data + 288, samples);
+        ASSERT_EQ(samples.size(), (c.data + 288) / 288 - 1);
+        EXPECT_EQ(samples.front(), 1) << "the chip's sample 0 is not the card's";
+    }
 }
 
 }  // namespace

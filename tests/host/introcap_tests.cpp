@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,8 +18,10 @@
 #include <vector>
 
 #include "audio/dro.h"
+#include "common/exit_status.h"
 #include "pc/emu/card_output.h"
 #include "pc/emu/opl2/opl2.h"
+#include "tests/opl2/die_replay.h"
 #include "tests/support/outside.h"
 
 namespace {
@@ -153,10 +156,34 @@ TEST(Introcap, BadOptionsAndScriptsAreRefusedClearly) {
         {"--seed -4", "--seed: Value -4 not in range"},
         {"--seed abc", "--seed: Value abc not in range"},
         {"--max-seconds 0", "--max-seconds: wants a number of seconds above 0"},
+        {"--max-seconds nan", "--max-seconds: wants a number of seconds above 0, at most 86400"},
+        {"--max-seconds inf", "--max-seconds: wants a number of seconds above 0, at most 86400"},
+        {"--max-seconds -inf", "--max-seconds: wants a number of seconds above 0"},
+        {"--max-seconds 1e999", "--max-seconds: wants a number of seconds above 0"},
+        {"--wav w.wav --max-seconds 86400",
+         "--wav: 86400 seconds of sound at 49716 Hz pass the 4 GiB a WAV file holds; nothing "
+         "ends the intro before --max-seconds, so give at most 43195"},
+        {"--wav w.wav --wav-rate 192000 --max-seconds 11185",
+         "--wav: 11185 seconds of sound at 192000 Hz pass the 4 GiB"},
+        {"--wav w.wav --oplog w.wav", "--oplog and --wav both write w.wav"},
+        {"--summary same --oplog ./same --dro same", "--summary and --oplog both write ./same"},
+        {"--summary -", "--stdout and --summary both write standard output"},
+        {"--stdout o.txt --oplog - --summary -",
+         "--summary and --oplog both write standard output"},
+        {"--stdout o.txt --summary - --video /dev/stdout",
+         "--summary and --video both write standard output"},
         {"--hold-end -1", "--hold-end: wants a number of seconds from 0, at most 60, not -1"},
         {"--hold-end 61", "--hold-end: wants a number of seconds from 0, at most 60, not 61"},
+        {"--hold-end nan", "--hold-end: wants a number of seconds from 0, at most 60, not nan"},
         {"--frames 0", "--frames: '0' is not a retrace number"},
         {"--frames 9-3", "--frames: '9-3' is not a retrace number"},
+        {"--frames 1-100001", "--frames: more than 100000 frames asked for"},
+        {"--frames 1-50000 --frames 50001-100001", "--frames: more than 100000 frames asked for"},
+        {"--frames 1-200002/2 --frames 2-4/2", "--frames: more than 100000 frames asked for"},
+        {"--frames 1-100000/2 --frames 2-100000/2 --frames 100001",
+         "--frames: more than 100000 frames asked for"},
+        {"--frames $(printf '1-9,%.0s' $(seq 16384))1",
+         "--frames: a list of 65537 characters; at most 65536"},
         {"--wav-rate 44100", "--wav-rate requires --wav"},
         {"--near-heap 0", "--near-heap: Value 0 not in range 1 to 1048576"},
         {"--png-dir ''", "--png-dir: wants a value, not an empty string"},
@@ -189,10 +216,24 @@ TEST(Introcap, BadOptionsAndScriptsAreRefusedClearly) {
 
 TEST(Introcap, AScriptFileNamesItsLineInErrors) {
     const std::string path = scratch("script.txt");
-    std::ofstream(path) << "# start-up\nat 5s press Escape\n\nat 6s release Escape please\n";
-    const Outcome run = introcap("--keys " + path);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.out.find(path + ":4: unexpected 'please'"), std::string::npos) << run.out;
+    const struct {
+        std::string script, message;
+    } cases[] = {
+        {"# start-up\nat 5s press Escape\n\nat 6s release Escape please\n",
+         ":4: unexpected 'please'"},
+        // An editor's byte-order mark is no part of the first line.
+        {"\xEF\xBB\xBF"
+         "at 5s press Escape\nat 6s push Escape\n",
+         ":2: unknown action 'push'"},
+        // A NUL or a control code is shown, not left to cut the message.
+        {std::string("at 5s press Esc\0ape\x1B[2J\n", 24), ":1: unknown key 'Esc\\x00ape\\x1B[2J'"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.script;
+        const Outcome run = introcap("--keys " + path);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_NE(run.out.find(path + c.message), std::string::npos) << run.out;
+    }
 }
 
 // The sound, the register writes and the video of one run agree with each
@@ -323,7 +364,14 @@ TEST(Introcap, TheVideoEndsOnTheDosScreenHeldAsLongAsAsked) {
         // Held, the text screen; not held, the black picture before the mode set.
         const std::vector<bool> wanted = hold > 0 ? screen : std::vector<bool>(80 * 25, false);
         ASSERT_EQ(last.size(), wanted.size());
+        // The cursor blinks (8 retraces lit, 8 dark): the one cell after the
+        // prompt may be caught in either phase.
+        size_t promptEnd = 0;
+        for (size_t cell = 0; cell < screen.size(); ++cell) {
+            if (screen[cell]) promptEnd = cell + 1;
+        }
         for (size_t cell = 0; cell < wanted.size(); ++cell) {
+            if (hold > 0 && cell == promptEnd) continue;
             EXPECT_EQ(last[cell], wanted[cell]) << "column " << cell % 80 << ", row " << cell / 80;
         }
     }
@@ -415,12 +463,104 @@ TEST(Introcap, EveryKindOfOutputPathIsWrittenAndKeptAsItIs) {
         EXPECT_EQ(readFile(dir + "/" + target), expected) << target;
     }
 
-    // "-": the summary after the intro's own standard output
-    const Outcome dash = introcap("--key 'at 6s press Escape' --summary -");
+    // "-": introcap's own standard output, once the intro's goes to a file
+    const Outcome dash = introcap(run + " --summary -");
     EXPECT_EQ(dash.status, 0);
-    EXPECT_NE(dash.out.find("Thanks for watching"), std::string::npos) << dash.out;
-    EXPECT_NE(dash.out.find(expected), std::string::npos) << dash.out;
+    EXPECT_EQ(dash.out, expected);
+    EXPECT_NE(readFile(dir + "/out.txt").find("Thanks for watching"), std::string::npos);
     for (const std::string& name : listing(dir)) EXPECT_NE(name[0], '.') << name;
+}
+
+// Replacing a file keeps what cp keeps: its mode, its owner and group (where
+// we may give them), its other hard links; a file we may not write is refused.
+TEST(Introcap, AReplacedFileKeepsItsModeOwnerAndLinks) {
+    const std::string dir = freshFolder("keeps");
+    const std::string run = "--key 'at 6s press Escape' --stdout " + dir + "/out.txt --summary ";
+    const std::string file = dir + "/s.txt", other = dir + "/hard-link.txt";
+    std::ofstream(file) << "old";
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    ASSERT_EQ(link(file.c_str(), other.c_str()), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(introcap(run + file).status, 0);
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+    }
+    EXPECT_EQ(st.st_nlink, 2u);
+    EXPECT_NE(readFile(other).find("end: exited"), std::string::npos) << readFile(other);
+
+    // Read-only to a user who is not root: refused, as cp refuses it.
+    const std::string readOnly = dir + "/read-only.txt";
+    std::ofstream(readOnly) << "old";
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    std::string asUser;
+    if (root) {
+        chown(dir.c_str(), 65534, 65534);
+        chown(readOnly.c_str(), 65534, 65534);
+        if (system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv";
+        asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    const test::Ran refused = test::run(asUser + INTROCAP + " --max-seconds 1 --stdout " + dir +
+                                        "/out2.txt --summary " + readOnly);
+    EXPECT_EQ(refused.status, common::kExitOutputFailed) << refused.output;
+    EXPECT_NE(refused.output.find("--summary: cannot write " + readOnly + ": Permission denied"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(readFile(readOnly), "old");
+}
+
+// In a folder every user may write to (mode 1777), a link or a file planted by
+// another user is not followed or overwritten: a name introcap chose (a
+// frame) is replaced by a new file, a name the user gave is refused as the
+// kernel refuses such opens (fs.protected_symlinks, fs.protected_regular).
+TEST(Introcap, WhatAnotherUserPlantedInASharedFolderIsNotFollowed) {
+    if (geteuid() != 0) GTEST_SKIP() << "planting another user's files needs root";
+    const std::string dir = freshFolder("shared"), shared = dir + "/tmp";
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string victim = dir + "/victim";
+    std::ofstream(victim) << "precious";
+    auto plantLink = [&](const std::string& name) {
+        const std::string at = shared + "/" + name;
+        EXPECT_EQ(symlink(victim.c_str(), at.c_str()), 0);
+        EXPECT_EQ(lchown(at.c_str(), 65534, 65534), 0);
+        return at;
+    };
+    const std::string frame = plantLink("frame-00005.png"), summary = plantLink("summary.txt");
+    const std::string theirs = shared + "/theirs.txt";
+    std::ofstream(theirs) << "theirs";
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(mkfifo((shared + "/frame-00006.png").c_str(), 0666), 0);
+
+    const std::string run = "--max-seconds 1 --stdout " + dir + "/out.txt ";
+    EXPECT_EQ(introcap(run + "--frames 5,6 --png-dir " + shared).status, 3);
+    struct stat st;
+    for (const char* name : {"/frame-00005.png", "/frame-00006.png"}) {
+        ASSERT_EQ(lstat((shared + name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+        EXPECT_EQ(pngPixels(shared + name).size(), 320u * 200 * 3) << name;
+    }
+    for (const std::string& path : {summary, theirs}) {
+        const Outcome refused = introcap(run + "--summary " + path);
+        EXPECT_EQ(refused.status, common::kExitOutputFailed) << path;
+        EXPECT_NE(refused.out.find("--summary: cannot write " + path + ": Permission denied"),
+                  std::string::npos)
+            << refused.out;
+    }
+    EXPECT_EQ(readFile(victim), "precious");
+    EXPECT_EQ(readFile(theirs), "theirs");
+    // A link of the folder's owner is followed as before.
+    const std::string ours = shared + "/ours.txt";
+    ASSERT_EQ(symlink((dir + "/target.txt").c_str(), ours.c_str()), 0);
+    EXPECT_EQ(introcap(run + "--summary " + ours).status, 3);
+    EXPECT_NE(readFile(dir + "/target.txt").find("end: stopped at the time limit"),
+              std::string::npos);
 }
 
 // A place that cannot be written is refused before the run, naming the file
@@ -451,7 +591,7 @@ TEST(Introcap, AnOutputThatCannotBeWrittenIsNamedWithItsReason) {
     }
     for (const Case& c : cases) {
         const Outcome run = introcap("--max-seconds 1 --stdout " + dir + "/out.txt " + c.arguments);
-        EXPECT_EQ(run.status, 1) << c.arguments;
+        EXPECT_EQ(run.status, common::kExitOutputFailed) << c.arguments;
         EXPECT_NE(run.out.find("introcap: " + c.message), std::string::npos) << c.arguments << "\n"
                                                                              << run.out;
     }
@@ -480,12 +620,15 @@ TEST(Introcap, ARunThatFailsHalfWayReplacesNoEarlierOutput) {
     } cases[] = {
         {"--key 'at 6s press Escape' --wav " + dir + "/sound.wav",
          "--wav: cannot write " + dir + "/sound.wav"},
+        // frames new and old in one folder: none of the new ones is put in place
+        {"--key 'at 6s press Escape' --frames 100-400/100 --wav " + dir + "/sound.wav",
+         "--wav: cannot write " + dir + "/sound.wav"},
         {"--key 'at 40s press Escape' --frames 1-2800", "--png-dir: cannot write " + dir},
         {"--key 'at 80s press Escape'", "--oplog: cannot write " + dir + "/opl.txt"},
     };
     for (const auto& c : cases) {
         const Outcome run = introcap("--seed 5 " + c.arguments + outputs);
-        EXPECT_EQ(run.status, 1) << c.arguments << "\n" << run.out;
+        EXPECT_EQ(run.status, common::kExitOutputFailed) << c.arguments << "\n" << run.out;
         const std::string reason = c.failure + ": No space left on device";
         EXPECT_NE(run.out.find("introcap: " + reason + "\n"), std::string::npos) << run.out;
         const std::string summary = readFile(dir + "/s.txt");
@@ -503,32 +646,67 @@ TEST(Introcap, ARunThatFailsHalfWayReplacesNoEarlierOutput) {
 }
 
 // Stopped by a signal half-way, introcap leaves none of its temporaries.
+// Killed outright (SIGKILL, an abort) it cannot; the next run that writes into
+// that folder removes them, but not another program's, nor those of a process
+// that still runs.
 TEST(Introcap, AStoppedRunLeavesNoTemporaryFile) {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL, SIGABRT}) {
         const std::string dir = freshFolder("stopped");
         const pid_t child = fork();
         if (child == 0) {
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
             const std::string wav = dir + "/sound.wav", log = dir + "/opl.txt";
             execl(INTROCAP, INTROCAP, "--wav", wav.c_str(), "--oplog", log.c_str(), "--frames",
                   "1-100000", "--png-dir", dir.c_str(), "--max-seconds", "3600", nullptr);
             _exit(127);
         }
-        // Until the temporaries are there and the run is well under way.
-        // (the WAV's, the log's and the frames' held back)
+        // Until the temporaries are there and the run is well under way
+        // (the WAV's, the log's and the first frames' held back).
         for (int i = 0; i < 500 && listing(dir).size() < 3; ++i) usleep(10000);
-        EXPECT_EQ(listing(dir).size(), 3u) << "no temporaries seen";
+        const std::string tag = ".introcap-" + std::to_string(child) + ".";
+        for (const std::string& name : listing(dir)) {
+            EXPECT_EQ(name[0], '.') << name;
+            EXPECT_NE(name.find(tag), std::string::npos) << name;
+        }
+        EXPECT_GE(listing(dir).size(), 3u) << "no temporaries seen";
         usleep(100000);
         kill(child, signal);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-        EXPECT_EQ(listing(dir), std::vector<std::string>{}) << "signal " << signal;
+        if (signal != SIGKILL && signal != SIGABRT) {
+            EXPECT_EQ(listing(dir), std::vector<std::string>{}) << "signal " << signal;
+            continue;
+        }
+        EXPECT_GE(listing(dir).size(), 3u) << "signal " << signal;
+        const std::string others = ".x.wav.opltune-" + std::to_string(child) + ".AbCdEf",
+                          alive = ".y.wav.introcap-" + std::to_string(getpid()) + ".AbCdEf";
+        std::ofstream(dir + "/" + others) << "another program's";
+        std::ofstream(dir + "/" + alive) << "a running process's";
+        EXPECT_EQ(introcap("--max-seconds 1 --summary " + dir + "/s.txt").status, 3);
+        EXPECT_EQ(listing(dir), (std::vector<std::string>{others, alive, "s.txt"}))
+            << "signal " << signal;
     }
 }
 
+// Into a closed pipe introcap says so and exits 1, leaving nothing behind.
+TEST(Introcap, AClosedPipeIsAFailedOutput) {
+    const std::string dir = freshFolder("pipe");
+    test::run("(" + std::string(INTROCAP) + " --max-seconds 60 --stdout " + dir +
+              "/out.txt --wav " + dir + "/w.wav --oplog - 2>" + dir + "/err; echo $? >" + dir +
+              "/status) | true");
+    EXPECT_EQ(readFile(dir + "/status"), std::to_string(common::kExitOutputFailed) + "\n");
+    EXPECT_NE(readFile(dir + "/err").find("introcap: --oplog: cannot write -: Broken pipe"),
+              std::string::npos)
+        << readFile(dir + "/err");
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"err", "status"}));
+}
+
 // The register log's times are the machine's own: played through a chip of
-// its own, the log gives --raw-chip-output's WAV sample for sample, and the
-// card's output stage on that gives the plain --wav.
+// its own, each write at its time, the log gives --raw-chip-output's WAV
+// sample for sample, and the card's output stage on that gives the plain
+// --wav.
 TEST(Introcap, TheRegisterLogReplaysTheSoundSampleForSample) {
     const std::string dir = freshFolder("replay");
     const std::string run =
@@ -543,24 +721,16 @@ TEST(Introcap, TheRegisterLogReplaysTheSoundSampleForSample) {
     ASSERT_GT(raw.size(), 11 * 49716u);
     ASSERT_EQ(card.size(), raw.size());
 
-    opl2::Chip chip;
-    std::vector<int16_t> replayed;
+    // Each write at its bus time, as the card hands it to the chip.
+    std::vector<test::StreamWrite> log;
     std::istringstream lines(readFile(dir + "/opl.txt"));
     unsigned long long time;
     unsigned reg, value;
-    size_t writes = 0;
-    auto renderTo = [&](size_t samples) {
-        const size_t at = replayed.size();
-        if (samples <= at) return;
-        replayed.resize(samples);
-        chip.render(replayed.data() + at, samples - at);
-    };
     while (lines >> time >> std::hex >> reg >> value >> std::dec) {
-        renderTo(size_t(time / 288));  // 288 crystal periods to a sample
-        chip.write(uint8_t(reg), uint8_t(value));
-        ++writes;
+        log.push_back({time, uint8_t(reg), uint8_t(value)});
     }
-    renderTo(raw.size());
+    std::vector<int16_t> replayed = test::replayBus(log, raw.size());
+    const size_t writes = log.size();
     EXPECT_GT(writes, 5000u);
     size_t differ = 0, first = raw.size();
     for (size_t i = 0; i < raw.size(); ++i) {
@@ -573,6 +743,25 @@ TEST(Introcap, TheRegisterLogReplaysTheSoundSampleForSample) {
     stage.process(replayed.data(), replayed.size());
     EXPECT_EQ(replayed, card);
     EXPECT_NE(raw, card);
+}
+
+// The chip's raw output is the die's, driven by the same bus: the song's first
+// 3 s (seed 0) against the die's output for introcap's own register log (the
+// opl2 die tests replay that log; what still differs is listed there).
+TEST(Introcap, TheRawChipOutputIsTheDies) {
+    const std::string dir = freshFolder("die");
+    ASSERT_EQ(
+        introcap("--seed 0 --max-seconds 3 --raw-chip-output --wav " + dir + "/raw.wav").status, 3);
+    const std::vector<int16_t> raw = wavSamples(readFile(dir + "/raw.wav"));
+    const std::vector<int16_t> die =
+        test::readS16(std::string(OPL2_DIE_FOLDER) + "/song_bus.die.s16");
+    ASSERT_GT(raw.size(), die.size() - 4);  // the run ends within the last sample or two
+    size_t differ = 0, first = 0;
+    for (size_t i = 0; i < raw.size() && i < die.size(); ++i) {
+        if (raw[i] != die[i] && differ++ == 0) first = i;
+    }
+    EXPECT_LE(differ, 2u) << "the first at sample " << first << ": ours " << raw[first]
+                          << ", the die's " << die[first];
 }
 
 }  // namespace

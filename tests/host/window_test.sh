@@ -130,7 +130,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$intro" >/dev/null 2>"$work/nodisplay.err" ||
 grep -q "no display" "$work/nodisplay.err" || fail "the message was: $(cat "$work/nodisplay.err")"
 
 # 4. Credit lines that cannot be written (the reader of the pipe has gone) are
-# an error: exit 1, with the reason.
+# an error: exit 6 (an output could not be written), with the reason.
 "$intro" --seed 7 > >(true) 2>"$work/pipe.err" &
 pid=$!
 xdotool search --sync --onlyvisible --name "BROVEN" >/dev/null
@@ -138,7 +138,7 @@ sleep 1
 kill -TERM $pid
 status=0
 wait $pid || status=$?
-[ "$status" -eq 1 ] || fail "credit lines into a closed pipe: exit status $status"
+[ "$status" -eq 6 ] || fail "credit lines into a closed pipe: exit status $status"
 grep -q "cannot write the standard output: Broken pipe" "$work/pipe.err" ||
   fail "credit lines into a closed pipe: $(cat "$work/pipe.err")"
 
@@ -200,4 +200,18 @@ PY
   esac
 done
 
-echo "window $size: Escape, close, resize, closed pipe, sound and no-display paths as they should be $gpu"
+# 7. The X server goes away mid-run: a status of its own (7), not the intro's 1.
+lost=":$((500 + RANDOM % 400))"
+Xvfb "$lost" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb-lost.log" 2>&1 &
+lostServer=$!
+for _ in $(seq 50); do DISPLAY=$lost xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+DISPLAY=$lost "$intro" --seed 5 >"$work/lost.out" 2>"$work/lost.err" &
+pid=$!
+DISPLAY=$lost xdotool search --sync --onlyvisible --name "BROVEN" >/dev/null
+kill $lostServer
+status=0
+wait $pid || status=$?
+[ "$status" -eq 7 ] || fail "display lost: exit status $status: $(cat "$work/lost.err")"
+grep -q "introplay: the display went away" "$work/lost.err" || fail "display lost: $(cat "$work/lost.err")"
+
+echo "window $size: Escape, close, resize, closed pipe, sound, no-display and lost-display paths as they should be $gpu"

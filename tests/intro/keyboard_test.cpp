@@ -1,5 +1,5 @@
-// The keyboard handler: escapePressed follows the last byte from the keyboard
-// controller alone, and no key reaches the system while the intro runs.
+// The keyboard handler: Escape's make code sets escapePressed and nothing but
+// the main path clears it, and no key reaches the system while the intro runs.
 #include "intro/keyboard.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ using test::kKeyA;
 
 constexpr emu::Key kRightCtrl{0x1D, true};  // sent as E0 1D
 // Not a key of a real keyboard: an E0 prefix followed by Escape's make code,
-// to show that only the last byte counts.
+// to show that the byte 01h alone counts.
 constexpr emu::Key kPrefixedEscapeCode{0x01, true};
 
 emu::Time ms(double v) {
@@ -45,26 +45,32 @@ struct FlagCase {
 
 // Bytes land kByteTime (1.1 ms) after the key event; an extended key's second
 // byte lands 1.1 ms after the first.
-TEST(KeyboardHandler, FlagFollowsTheLastByteFromTheKeyboardAlone) {
+TEST(KeyboardHandler, EscapesMakeCodeSetsTheFlagAndNoLaterByteClearsIt) {
     const FlagCase cases[] = {
         {"Escape's press sets it, and nothing else does until the next byte",
          {{10, true, kEscape}},
          {{5, Step::look, 0}, {12, Step::look, 1}, {400, Step::look, 1}}},
-        {"Escape's release clears it",
+        {"Escape's release leaves it set",
          {{10, true, kEscape}, {50, false, kEscape}},
-         {{40, Step::look, 1}, {52, Step::look, 0}}},
-        {"another key's press clears it",
+         {{40, Step::look, 1}, {52, Step::look, 1}}},
+        {"another key's press leaves it set",
          {{10, true, kEscape}, {50, true, kKeyA}},
-         {{40, Step::look, 1}, {52, Step::look, 0}}},
-        {"another key's release clears it",
+         {{40, Step::look, 1}, {52, Step::look, 1}}},
+        {"another key's release leaves it set",
          {{5, true, kKeyA}, {20, true, kEscape}, {50, false, kKeyA}},
-         {{40, Step::look, 1}, {52, Step::look, 0}}},
-        {"a prefix byte clears it",
+         {{40, Step::look, 1}, {52, Step::look, 1}}},
+        {"a prefix byte leaves it set",
          {{10, true, kEscape}, {50, true, kRightCtrl}},
-         {{40, Step::look, 1}, {51.6, Step::look, 0}, {60, Step::look, 0}}},
-        {"Escape's code after a prefix sets it again",
-         {{10, true, kEscape}, {50, true, kPrefixedEscapeCode}},
+         {{40, Step::look, 1}, {51.6, Step::look, 1}, {60, Step::look, 1}}},
+        {"other keys alone never set it",
+         {{10, true, kKeyA}, {50, false, kKeyA}, {70, true, kRightCtrl}},
+         {{12, Step::look, 0}, {52, Step::look, 0}, {80, Step::look, 0}}},
+        {"Escape's code after a prefix sets it",
+         {{50, true, kPrefixedEscapeCode}},
          {{51.6, Step::look, 0}, {60, Step::look, 1}}},
+        {"a tap that the main path clears is gone; the next press sets it again",
+         {{10, true, kEscape}, {20, false, kEscape}, {80, true, kEscape}},
+         {{40, Step::look, 1}, {50, Step::clear}, {60, Step::look, 0}, {90, Step::look, 1}}},
         // Typematic: first repeat 500 ms after the press, then every 91.7 ms.
         {"a held Escape sets it again with every repeat",
          {{10, true, kEscape}},

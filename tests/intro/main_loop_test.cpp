@@ -100,42 +100,48 @@ struct EscapeCase {
     std::function<uint64_t(const Pass&)> exitAfter;
 };
 
-TEST(MainLoop, EscapeEndsTheIntroOnlyWhereTheFlagIsStillSetWhenRead) {
+TEST(MainLoop, AnEscapePressEndsTheIntroAtTheNextTestOfTheFlag) {
     const Pass first = test::passesFor(kSeed, 2)[0];
     const Pass second = test::passesFor(kSeed, 2)[1];
     const uint64_t lastWait = second.standStart + 5;
     using test::kEscape;
     using test::kKeyA;
+    // A hide calls a glyph primitive before its first frame: the stand's last
+    // wait is the last before the exit.
+    const auto inTheHide = [](const Pass& p) { return p.hideStart - 1; };
     const EscapeCase cases[] = {
-        {"tapped while the pair stands: the release clears the flag",
+        {"tapped while the pair stands: ends in the following hide",
          {{true, kEscape, [](const Pass& p) { return p.standStart + 5; }},
           {false, kEscape, [](const Pass& p) { return p.standStart + 12; }}},
-         {}},
+         inTheHide},
         {"pressed while the pair stands and held: ends in the following hide",
          {{true, kEscape, [](const Pass& p) { return p.standStart + 5; }}},
-         [](const Pass& p) { return p.hideStart - 1; }},
+         inTheHide},
         {"pressed while the pair stands, then another key pressed",
          {{true, kEscape, [](const Pass& p) { return p.standStart + 5; }},
           {true, kKeyA, [](const Pass& p) { return p.standStart + 10; }}},
-         {}},
-        // Escape is let go early in the hide, before its first auto-repeat.
+         inTheHide},
         {"pressed while the pair stands, then another key released",
          {{true, kKeyA, [](const Pass& p) { return p.standStart + 2; }},
           {true, kEscape, [](const Pass& p) { return p.standStart + 5; }},
           {false, kKeyA, [](const Pass& p) { return p.standStart + 10; }},
           {false, kEscape, [](const Pass& p) { return p.hideStart + 3; }}},
+         inTheHide},
+        {"another key tapped while the pair stands: nothing",
+         {{true, kKeyA, [](const Pass& p) { return p.standStart + 5; }},
+          {false, kKeyA, [](const Pass& p) { return p.standStart + 12; }}},
          {}},
         {"pressed while the band is empty and held: the loop's test ends it",
          {{true, kEscape, [](const Pass& p) { return p.emptyStart + 3; }}},
          [](const Pass& p) { return p.end; }},
-        {"tapped while the band is empty",
+        {"tapped while the band is empty: the loop's test ends it",
          {{true, kEscape, [](const Pass& p) { return p.emptyStart + 1; }},
           {false, kEscape, [](const Pass& p) { return p.emptyStart + 6; }}},
-         {}},
+         [](const Pass& p) { return p.end; }},
         {"pressed while the band is empty, then another key pressed",
          {{true, kEscape, [](const Pass& p) { return p.emptyStart + 2; }},
           {true, kKeyA, [](const Pass& p) { return p.emptyStart + 5; }}},
-         {}},
+         [](const Pass& p) { return p.end; }},
         // Every style calls a glyph primitive right after the third frame of a
         // show or a hide.
         {"pressed during a show: ends at the next glyph primitive",
@@ -144,6 +150,11 @@ TEST(MainLoop, EscapeEndsTheIntroOnlyWhereTheFlagIsStillSetWhenRead) {
         {"pressed during a hide: ends at the next glyph primitive",
          {{true, kEscape, [](const Pass& p) { return p.hideStart + 2; }}},
          [](const Pass& p) { return p.hideStart + 2; }},
+        // The first show begins with a glyph primitive, before its first frame.
+        {"tapped during start-up: ends at the first show's first glyph primitive",
+         {{true, kEscape, [](const Pass&) { return uint64_t(20); }},
+          {false, kEscape, [](const Pass&) { return uint64_t(26); }}},
+         [](const Pass&) { return uint64_t(test::kStartUpFrames); }},
     };
 
     std::vector<size_t> reference;
@@ -198,48 +209,30 @@ TEST(MainLoop, EscapeEndsTheIntroOnlyWhereTheFlagIsStillSetWhenRead) {
 }
 
 // Escape held from the start: start-up runs undisturbed (the flag is set, but
-// nothing reads it), the loop's first clear wipes it, and the next auto-repeat
-// sets it again; the next glyph primitive ends the intro. The press is timed
-// so that this repeat lands in the third frame of the first show, after
-// which every style calls a primitive.
-TEST(MainLoop, EscapeHeldFromTheStartEndsTheIntroAtThePrimitiveAfterTheNextRepeat) {
-    const Pass first = test::passesFor(kSeed, 1)[0];
-    const uint64_t repeatLandsDuring = first.showStart + 2;
+// nothing reads it) and the first glyph primitive, at the start of the first
+// show, ends the intro.
+TEST(MainLoop, EscapeHeldFromTheStartEndsTheIntroAtTheFirstGlyphPrimitive) {
     std::vector<size_t> reference;
-    std::vector<emu::Time> waitEnds;  // of wait n at n
     {
         IntroRun run(seeded());
-        run.stopAfterWait(first.standStart);
-        run.onWait = [&](uint64_t) {
-            reference.push_back(signature(run.machine()));
-            waitEnds.push_back(run.machine().now());
-        };
+        run.stopAfterWait(test::kStartUpFrames);
+        run.onWait = [&](uint64_t) { reference.push_back(signature(run.machine())); };
         run.run();
     }
-    ASSERT_GT(waitEnds.size(), repeatLandsDuring);
-    // The repeat's byte lands in the middle of that wait, kByteTime after the
-    // keyboard sends it.
-    const emu::Time landing =
-        (waitEnds[repeatLandsDuring - 2] + waitEnds[repeatLandsDuring - 1]) / 2;
-    const emu::Time repeatAt = landing - emu::Keyboard::kByteTime;
-    const emu::Time pressAt =
-        (repeatAt - emu::Keyboard::kRepeatDelay) % emu::Keyboard::kRepeatInterval;
-    ASSERT_LT(pressAt, emu::fromMilliseconds(100)) << "held from the program's first frames";
-    // The repeat before lands before the loop clears the flag.
-    ASSERT_LT(landing - emu::Keyboard::kRepeatInterval, waitEnds[test::kStartUpFrames - 1]);
+    ASSERT_EQ(reference.size(), size_t(test::kStartUpFrames));
 
     IntroRun run(seeded());
-    run.press(test::kEscape, pressAt);
+    run.press(test::kEscape, emu::fromMilliseconds(1));
     std::vector<size_t> frames;
     run.onWait = [&](uint64_t) { frames.push_back(signature(run.machine())); };
     const auto result = run.run();
-    ASSERT_GE(frames.size(), repeatLandsDuring);
-    for (size_t n = 1; n <= repeatLandsDuring; ++n) {
+    ASSERT_GE(frames.size(), reference.size());
+    for (size_t n = 1; n <= reference.size(); ++n) {
         ASSERT_EQ(frames[n - 1], reference[n - 1]) << "frame " << n << " disturbed";
     }
     EXPECT_EQ(result.end, emu::Machine::RunResult::End::exited);
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(run.waits(), repeatLandsDuring + test::kExitFrames);
+    EXPECT_EQ(run.waits(), uint64_t(test::kStartUpFrames) + test::kExitFrames);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -17,7 +18,7 @@
 namespace test {
 
 struct StreamWrite {
-    uint32_t sample;
+    uint64_t sample;  // or the time of a bus write (replayBus)
     uint8_t reg;
     uint8_t value;
 };
@@ -31,13 +32,13 @@ inline std::vector<StreamWrite> readStream(const std::string& path) {
     while (std::getline(in, line)) {
         ++number;
         if (line.empty()) continue;
-        unsigned long sample;
+        unsigned long long sample;
         unsigned reg, value;
-        if (std::sscanf(line.c_str(), "%lu %x %x", &sample, &reg, &value) != 3 || reg > 0xFF ||
+        if (std::sscanf(line.c_str(), "%llu %x %x", &sample, &reg, &value) != 3 || reg > 0xFF ||
             value > 0xFF || (!writes.empty() && sample < writes.back().sample)) {
             throw std::runtime_error(path + ":" + std::to_string(number) + ": bad line");
         }
-        writes.push_back({uint32_t(sample), uint8_t(reg), uint8_t(value)});
+        writes.push_back({uint64_t(sample), uint8_t(reg), uint8_t(value)});
     }
     return writes;
 }
@@ -71,6 +72,30 @@ inline std::vector<int16_t> replay(
         chip.write(w.reg, w.value);
     }
     chip.render(out.data() + rendered, samples - rendered);
+    return out;
+}
+
+// The chip's samples 0 .. `samples` - 1 for writes at their bus times (in
+// periods of the 14.31818 MHz crystal, 288 a sample), as the emulated card
+// hands them over: each with its master clock within its sample period, and
+// the card's sample n being the chip's n + 1 (the die's first sample after
+// reset comes before the bus's first sample period).
+inline std::vector<int16_t> replayBus(const std::vector<StreamWrite>& writes, size_t samples) {
+    constexpr uint64_t kPeriod = 288;
+    constexpr uint64_t kCrystalPerClock = 4;
+    opl2::Chip chip;
+    std::vector<int16_t> out(samples + 1);
+    size_t rendered = 0;
+    for (const StreamWrite& w : writes) {
+        const size_t until = std::min<size_t>(w.sample / kPeriod, samples + 1);
+        if (until > rendered) {
+            chip.render(out.data() + rendered, until - rendered);
+            rendered = until;
+        }
+        chip.writeAt(w.reg, w.value, unsigned(w.sample % kPeriod / kCrystalPerClock));
+    }
+    chip.render(out.data() + rendered, samples + 1 - rendered);
+    out.erase(out.begin());
     return out;
 }
 

@@ -126,6 +126,18 @@ TEST_P(DieFixture, MatchesTheDieSampleForSample) {
     }
 }
 
+// The song's first 3 s with each write at its bus time (introcap's register
+// log, in crystal periods), against the die driven by the same bus: each
+// write is taken when the die's sweep comes round to its register. Still
+// differing: a key-off and key-on two samples apart on channel 4 (two
+// samples, by at most 2).
+TEST(DieSong, EveryWriteAtItsBusTime) {
+    const auto die = test::readS16(kDieFolder + "/song_bus.die.s16");
+    const auto log = test::readStream(kDieFolder + "/song_bus.oplog");
+    ASSERT_GT(log.size(), 2000u);
+    EXPECT_TRUE(sameSamples(test::replayBus(log, die.size()), die, 0, {"song_bus", 2, 2}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, DieFixture, testing::ValuesIn(readFixtures()),
                          [](const testing::TestParamInfo<Fixture>& info) {
                              return info.param.name;

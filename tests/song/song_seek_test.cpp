@@ -5,10 +5,13 @@
 // while playing (live reload) leaves each channel's read position where
 // playing the new song up to there would.
 #include <gtest/gtest.h>
+#include <stddef.h>
 #include <string.h>
 
 #include <array>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "tools/songpack/module.h"
 #include "tools/songpack/play.h"
 #include "tools/songpack/song_swap.h"
+#include "tools/songpack/song_text.h"
 
 namespace {
 
@@ -77,7 +81,7 @@ const std::map<std::pair<int, int>, Landing>& playedThrough() {
     return landings;
 }
 
-Landing landedAt(Position from, uint64_t& seekTicks) {
+Landing landedAt(Position from, uint64_t& seekTicks, const std::vector<uint8_t>& song = shipped()) {
     Landing landed;
     songplay::PlayOptions options;
     options.seconds = 10;
@@ -90,7 +94,7 @@ Landing landedAt(Position from, uint64_t& seekTicks) {
         landed = capture(machine, *p.state);
         return false;
     };
-    const auto played = songplay::playModule(shipped(), options);
+    const auto played = songplay::playModule(song, options);
     EXPECT_TRUE(played.ok) << played.error;
     return landed;
 }
@@ -161,6 +165,54 @@ TEST(SongSwap, TheSameSongLeavesEveryChannelWhereItWas) {
                                    reinterpret_cast<const uint8_t*>(&state) + sizeof state);
         EXPECT_EQ(firstDifference(after, landing.state), -1)
             << "order " << where.first << " row " << where.second;
+    }
+}
+
+// The shipped source with one note fewer early in the song (row 4 of pattern
+// 2, channel 4): every track after it moves back.
+std::vector<uint8_t> editedSong() {
+    std::ifstream in(SONG_SOURCE);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string source = text.str();
+    const size_t pattern = source.find("\npattern 2 tracks");
+    const std::string note = "| E-4 02 4 34 |";
+    const size_t row = source.find(note, source.find("\n04   |", pattern));
+    EXPECT_NE(row, std::string::npos);
+    source.replace(row + 2, 11, "--- .. . ..");
+    const auto packed = songtext::packSong(source);
+    EXPECT_TRUE(packed.errors.empty()) << packed.errors[0].rule;
+    return packed.image;
+}
+
+// Swapping an edited song in while the old one plays leaves the track table
+// and every channel's read position and stretch count where starting the new
+// song there would: for each landing inside a pattern.
+TEST(SongSwap, AnEditedSongReadsOnWhereStartingItThereWould) {
+    const std::vector<uint8_t> edited = editedSong();
+    const auto loaded = songfile::loadModule(edited);
+    ASSERT_TRUE(loaded.module) << loaded.error;
+    const size_t readState = offsetof(PlayerState, orderPos);  // trackPtr, chanPtr, skipCount
+    for (const auto& [where, landing] : playedThrough()) {
+        if (where.second == 0) continue;  // on row 0 the row tick loads the tracks itself
+        std::vector<uint8_t> song(shipped());
+        PlayerState state;
+        memcpy(&state, landing.state.data(), sizeof state);
+        songplay::swapSong(song.data(), song.size(), state, edited, *loaded.module);
+        std::vector<uint8_t> copy(edited);
+        copy.resize(song.size(), 0);  // the song copy is zero past the module
+        EXPECT_EQ(song, copy);
+        uint64_t ticks = 0;
+        const Landing fresh = landedAt({where.first, where.second}, ticks, edited);
+        const auto* after = reinterpret_cast<const uint8_t*>(&state);
+        EXPECT_EQ(firstDifference({after, after + readState},
+                                  {fresh.state.begin(), fresh.state.begin() + readState}),
+                  -1)
+            << "order " << where.first << " row " << where.second;
+        EXPECT_NE(firstDifference({after, after + readState},
+                                  {landing.state.begin(), landing.state.begin() + readState}),
+                  -1)
+            << "the edit moved nothing";
     }
 }
 

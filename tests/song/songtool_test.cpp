@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "assets/data.h"
+#include "common/exit_status.h"
 #include "tests/song/module_builder.h"
 #include "tools/songpack/play.h"
 
@@ -69,6 +70,18 @@ TEST_F(Programs, SongpackPacksTheShippedSourceIntoSongImage) {
               std::string::npos);
 }
 
+// A byte-order mark that an editor put at the start is no part of the source.
+TEST_F(Programs, SongpackSkipsAByteOrderMarkAtTheStart) {
+    const auto source = readBytes(SONG_SOURCE);
+    std::vector<uint8_t> marked = {0xEF, 0xBB, 0xBF};
+    marked.insert(marked.end(), source.begin(), source.end());
+    writeBytes(at("marked.txt"), marked);
+    const Ran r = run(std::string(SONGPACK) + " " + at("marked.txt") + " --bin " + at("song.bin"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(readBytes(at("song.bin")),
+              std::vector<uint8_t>(songImage, songImage + sizeof songImage));
+}
+
 TEST_F(Programs, SongpackStopsOnABrokenSourceAndWritesNothing) {
     std::ofstream(at("broken.txt")) << "; one good line\norder 0\nwhatever 3\n";
     const Ran r = run(std::string(SONGPACK) + " " + at("broken.txt") + " --bin " + at("out.bin") +
@@ -80,6 +93,36 @@ TEST_F(Programs, SongpackStopsOnABrokenSourceAndWritesNothing) {
         << r.output;
     for (const auto& entry : fs::directory_iterator(dir_)) {
         EXPECT_EQ(entry.path().filename(), "broken.txt") << "left behind: " << entry.path();
+    }
+}
+
+// Two outputs in one place are refused; an output that cannot be written
+// leaves the other as it was, and nothing else behind.
+TEST_F(Programs, SongpackWritesEveryOutputOrNone) {
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"--bin - --sizes", 2, "--bin and --sizes both write standard output"},
+        {"--cpp " + at("old.cpp") + " --bin " + at("old.cpp"), 2,
+         "--cpp and --bin both write " + at("old.cpp")},
+        {"--cpp " + at("old.cpp") + " --bin " + at("none/x.bin"), common::kExitOutputFailed,
+         "cannot write " + at("none/x.bin") + ": No such file or directory"},
+        {"--cpp " + at("old.cpp") + " --bin " + dir_.string(), common::kExitOutputFailed,
+         "cannot write " + dir_.string() + ": Is a directory"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(at("old.cpp")) << "old";
+        const Ran r = run(std::string(SONGPACK) + " " + SONG_SOURCE + " " + c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.arguments << "\n" << r.output;
+        const auto old = readBytes(at("old.cpp"));
+        EXPECT_EQ(std::string(old.begin(), old.end()), "old") << c.arguments;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            EXPECT_EQ(entry.path().filename(), "old.cpp") << "left behind: " << entry.path();
+        }
     }
 }
 
@@ -173,6 +216,16 @@ const Command kCommands[] = {
     {"RenderBadRate", "render {small} --wav {dir}/x.wav --rate 100", 2,
      "--rate: Value 100 not in range 8000 to 192000"},
     {"RenderEmptyOplog", "render {small} --oplog ''", 2, "--oplog"},
+    {"RenderNanSeconds", "render {small} --oplog {dir}/x.txt --seconds nan", 2,
+     "--seconds: wants a number of seconds from 0, at most 3600, not nan"},
+    {"RenderInfiniteSeconds", "render {small} --oplog {dir}/x.txt --seconds inf", 2,
+     "--seconds: wants a number of seconds from 0, at most 3600, not inf"},
+    {"RenderToAFolder", "render {small} --wav {dir}", 6, "cannot write {dir}: Is a directory"},
+    {"RenderLogToAFolder", "render {small} --oplog {dir}", 6, "cannot write {dir}: Is a directory"},
+    {"RenderBothToStandardOutput", "render {small} --wav - --oplog -", 2,
+     "--wav and --oplog both write standard output"},
+    {"RenderBothToOneFile", "render {small} --wav {dir}/x --oplog {dir}/./x", 2,
+     "--wav and --oplog both write {dir}/./x"},
     {"NoCommand", "", 2, "A subcommand is required"},
     {"OptionOfCheck", "check {small} --seconds 3", 2, "not expected"},
     {"MissingFile", "check {dir}/none.bin", 2, "none.bin: No such file or directory"},
@@ -219,9 +272,12 @@ TEST_P(SongtoolCommand, ExitsAndSays) {
         for (size_t p; (p = arguments.find(key)) != std::string::npos;)
             arguments.replace(p, key.size(), value);
     }
+    std::string says = GetParam().output;
+    for (size_t p; (p = says.find("{dir}")) != std::string::npos;)
+        says.replace(p, 5, dir_.string());
     const Ran r = run(std::string(SONGTOOL) + " " + arguments);
     EXPECT_EQ(r.status, GetParam().status) << r.output;
-    EXPECT_NE(r.output.find(GetParam().output), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(says), std::string::npos) << r.output;
 }
 
 void PrintTo(const Command& c, std::ostream* out) {
@@ -551,7 +607,7 @@ int runIntoClosedPipe(std::vector<std::string> args, const std::string& errors) 
     return status;
 }
 
-TEST_F(Programs, OutputToAClosedPipeExitsOne) {
+TEST_F(Programs, OutputToAClosedPipeIsAFailedOutput) {
     const std::vector<std::vector<std::string>> commands = {
         {SONGPACK, SONG_SOURCE, "--sizes"},
         {SONGTOOL, "check", SHIPPED_MODULE},
@@ -563,7 +619,7 @@ TEST_F(Programs, OutputToAClosedPipeExitsOne) {
         const int status = runIntoClosedPipe(command, at("errors.txt"));
         const auto said = readBytes(at("errors.txt"));
         const std::string errors(said.begin(), said.end());
-        EXPECT_EQ(status, 1) << command[1] << ": " << errors;
+        EXPECT_EQ(status, common::kExitOutputFailed) << command[1] << ": " << errors;
         EXPECT_NE(errors.find("Broken pipe"), std::string::npos) << command[1] << ": " << errors;
     }
 }

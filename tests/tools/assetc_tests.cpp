@@ -479,6 +479,20 @@ TEST_F(AssetcTest, ShippedSourcesCompileOverAnEarlierOutput) {
     }
 }
 
+// A byte-order mark that an editor put at the start of the messages or the
+// credits is no part of their first line: the same output as without.
+TEST_F(AssetcTest, AByteOrderMarkAtTheStartIsSkipped) {
+    const Outcome plain = run(writeSources(shippedSources()));
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const std::string expected = readText(output());
+    Sources marked = shippedSources();
+    marked.messages = "\xEF\xBB\xBF" + *marked.messages;
+    marked.credits = "\xEF\xBB\xBF" + marked.credits;
+    const Outcome r = run(writeSources(marked));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readText(output()), expected);
+}
+
 TEST_F(AssetcTest, UnwritableOutputIsReported) {
     std::vector<std::string> options = writeSources(shippedSources());
     const std::string target = (outputs() / "no such folder" / "intro_assets.cpp").string();

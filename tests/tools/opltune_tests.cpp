@@ -37,6 +37,15 @@ const Case kCases[] = {
     {"EmptyOutput", "''", common::kExitUsage, "wants a value, not an empty string", ""},
     {"UnknownOption", "{dir}/t.wav --loud", common::kExitUsage, "--loud", ""},
     {"FolderMissing", "{dir}/none/t.wav", common::kExitOutputFailed, "cannot write", ""},
+    // Both outputs or neither: a capture that cannot be written leaves no WAV.
+    {"CaptureFolderMissing", "{dir}/t.wav --dro {dir}/none/t.dro", common::kExitOutputFailed,
+     "opltune: cannot write {dir}/none/t.dro: No such file or directory", ""},
+    {"FolderAsOutput", "{dir}", common::kExitOutputFailed,
+     "opltune: cannot write {dir}: Is a directory", ""},
+    {"SameFileTwice", "{dir}/t.wav --dro {dir}/t.wav", common::kExitUsage,
+     "OUT.wav and --dro both write {dir}/t.wav", ""},
+    {"WavOnTheSummarysStream", "-", common::kExitUsage,
+     "OUT.wav and the summary both write standard output", ""},
 };
 
 class Opltune : public testing::TestWithParam<Case> {
@@ -53,9 +62,12 @@ TEST_P(Opltune, ExitsAndSays) {
     std::string arguments = GetParam().arguments;
     for (size_t p; (p = arguments.find("{dir}")) != std::string::npos;)
         arguments.replace(p, 5, dir_.string());
+    std::string says = GetParam().says;
+    for (size_t p; (p = says.find("{dir}")) != std::string::npos;)
+        says.replace(p, 5, dir_.string());
     const Ran r = run(std::string(OPLTUNE_PATH) + " " + arguments);
     EXPECT_EQ(r.status, GetParam().status) << r.output;
-    EXPECT_NE(r.output.find(GetParam().says), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(says), std::string::npos) << r.output;
     if (*GetParam().writes) {
         EXPECT_GT(fs::file_size(dir_ / GetParam().writes), 500u);
     } else {

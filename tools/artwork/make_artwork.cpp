@@ -9,7 +9,7 @@
 // symbolic link, a FIFO, a device) is refused, never followed or replaced.
 //
 // Exit status (common/exit_status.h): 0 both written; 2 a bad option, name,
-// tagline or scheme (one line saying why; nothing is written); 1 a picture
+// tagline or scheme (one line saying why; nothing is written); 6 a picture
 // could not be written. Each picture is replaced whole or not at all.
 #include <sys/stat.h>
 
@@ -109,8 +109,7 @@ int main(int argc, char** argv) {
            "the colour scheme of the chrome, the floor and the bars: " + artwork::schemeNames())
         ->capture_default_str();
     app.footer(
-        "Exit status: 0 both pictures written, 1 a picture could not be written, 2 a bad "
-        "option, name, tagline or scheme (nothing is written).");
+        common::exitStatusHelp({common::kExitDone, common::kExitOutputFailed, common::kExitUsage}));
     common::parseCommandLine(app, argc, argv);
 
     const artwork::ColourScheme* scheme = artwork::findScheme(options.colours);

@@ -8,7 +8,7 @@
 //
 // A broken source stops it with one message naming the file, the place and the
 // rule; the output is then neither written nor touched. Exit status
-// (common/exit_status.h): 0 written, 1 the output could not be written, 2 bad
+// (common/exit_status.h): 0 written, 6 the output could not be written, 2 bad
 // options or a broken source.
 #include <cstdio>
 #include <string>
@@ -86,8 +86,7 @@ int main(int argc, char** argv) {
             "SCHEME", "COLOUR SCHEME"))
         ->capture_default_str();
     app.footer(
-        "Exit status: 0 written, 1 the output could not be written, 2 bad options or a broken "
-        "source (named as FILE:PLACE: rule).");
+        common::exitStatusHelp({common::kExitDone, common::kExitOutputFailed, common::kExitUsage}));
     common::parseCommandLine(app, argc, argv);
 
     std::string source;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "asset_error.h"
+#include "common/text.h"
 
 namespace assetc {
 
@@ -24,6 +25,7 @@ std::string faultText(const std::string& path, const QuotedLine& line, const Lin
 
 std::vector<QuotedLine> parseQuotedLines(std::string_view text, const std::string& path,
                                          const std::string& what) {
+    text = common::withoutByteOrderMark(text);
     std::vector<QuotedLine> out;
     int number = 0;
     for (size_t start = 0; start < text.size();) {

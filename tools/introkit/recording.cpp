@@ -49,14 +49,14 @@ int record(const std::vector<uint8_t>& area, const kit::Settings& settings,
     emu::Machine machine(machineOptions, emu::makeOpl2Chip());
     scheduleEscape(machine);
     machine.adlib().keepSamples(outputs.wantSound());
+    machine.adlib().logWrites(false);  // nobody asks for them
     machine.onRetrace = [&](uint64_t n) {
         if (!outputs.retrace(n, machine)) machine.requestHalt();
     };
     const emu::Machine::RunResult result = machine.run([] { introMain(); });
     outputs.finish(machine, result.end == emu::Machine::RunResult::End::exited);
-    if (!outputs.failed()) outputs.commit();
+    outputs.commit([](const std::string&) { return std::string(); });  // no summary asked for
     if (outputs.failed()) {
-        outputs.abandon();
         fprintf(stderr, "introkit: %s\n", outputs.failure().c_str());
         return common::kExitOutputFailed;
     }

@@ -5,12 +5,10 @@
 //
 // OUT.wav defaults to tune.wav; without --rate the WAV is at the chip's own
 // rate (49716 Hz), with it the sound is resampled to HZ. Exit status
-// (common/exit_status.h): 0 written, 1 an output could not be written, 2 bad
+// (common/exit_status.h): 0 written, 6 an output could not be written, 2 bad
 // options.
-#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
-#include <string.h>
 
 #include <cmath>
 #include <string>
@@ -81,30 +79,41 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(8000, 192000));
     app.add_option("--dro", options.droPath, "also write the register writes as a DOSBox capture")
         ->check(common::notEmpty());
-    app.footer("Exit status: 0 written, 1 an output could not be written, 2 bad options.");
+    app.footer(
+        common::exitStatusHelp({common::kExitDone, common::kExitOutputFailed, common::kExitUsage}));
+    // The summary line goes to standard output, after the files.
+    app.callback([&options] {
+        common::refuseSharedOutputs(
+            {{"OUT.wav", options.wavPath}, {"--dro", options.droPath}, {"the summary", "-"}});
+    });
     common::parseCommandLine(app, argc, argv);
 
     const std::vector<opltune::TimedWrite> tune = opltune::buildTune();
     const uint32_t lengthMs = opltune::tuneLengthMs();
     std::vector<int16_t> samples = renderTune(tune, lengthMs);
     if (options.rateHz != emu::kOplNominalRateHz) samples = resampled(samples, options.rateHz);
-    if (!audio::writeWav(options.wavPath, options.rateHz, samples)) {
-        fprintf(stderr, "opltune: cannot write %s: %s\n", options.wavPath.c_str(), strerror(errno));
+    // Both outputs are written before either is put in place, and together.
+    std::string error;
+    audio::WavWriter wav;
+    common::OutputFile dro;
+    if (!wav.open(options.wavPath, options.rateHz) || !wav.write(samples.data(), samples.size()) ||
+        !wav.complete()) {
+        fprintf(stderr, "opltune: %s\n", wav.error().c_str());
         return common::kExitOutputFailed;
     }
     if (!options.droPath.empty()) {
         audio::DroWriter capture;
         for (const opltune::TimedWrite& w : tune) capture.writeAtMs(w.timeMs, w.reg, w.value);
-        if (!capture.save(options.droPath, lengthMs)) {
-            fprintf(stderr, "opltune: cannot write %s: %s\n", options.droPath.c_str(),
-                    strerror(errno));
-            return common::kExitOutputFailed;
-        }
+        const std::vector<uint8_t> bytes = capture.bytes(lengthMs);
+        if (dro.open(options.droPath, error)) dro.write(bytes.data(), bytes.size());
+    }
+    if (!error.empty() || !common::commitTogether({&wav.output(), &dro}, error)) {
+        fprintf(stderr, "opltune: %s\n", error.c_str());
+        return common::kExitOutputFailed;
     }
     char summary[256];
     snprintf(summary, sizeof summary, "%s: %.1f s at %u Hz, %zu register writes\n",
              options.wavPath.c_str(), lengthMs / 1000.0, options.rateHz, tune.size());
-    std::string error;
     if (!common::writeWholeFile("-", summary, error)) {
         fprintf(stderr, "opltune: %s\n", error.c_str());
         return common::kExitOutputFailed;

@@ -25,6 +25,13 @@ class RecordingChip : public emu::Opl2Chip {
   public:
     void write(uint8_t reg, uint8_t value) override {
         Opl2Chip::write(reg, value);
+        note(reg, value);
+    }
+    void writeAt(uint8_t reg, uint8_t value, unsigned clock) override {
+        Opl2Chip::writeAt(reg, value, clock);
+        note(reg, value);
+    }
+    void note(uint8_t reg, uint8_t value) {
         if (!machine_ || !log_) return;
         TimedWrite w;
         w.time = machine_->now();

@@ -7,7 +7,7 @@
 // Values the player takes outside their documented ranges are warned about
 // (SOURCE:LINE: warning: ...) and packed; --strict refuses them.
 //
-// Exit status: 0 packed; 1 an output could not be written; 2 bad arguments,
+// Exit status (common/exit_status.h): 0 packed; 6 an output could not be written; 2 bad arguments,
 // an unreadable source, or a source that breaks a rule (each reported as
 // SOURCE:LINE: rule).
 #include <signal.h>
@@ -111,8 +111,11 @@ int main(int argc, char** argv) {
                  "refuse values the player takes outside their documented ranges instead of "
                  "warning");
     app.footer(
-        "Exit status: 0 packed, 1 an output could not be written, 2 bad arguments or a broken "
-        "source (each fault as SOURCE:LINE: rule).");
+        common::exitStatusHelp({common::kExitDone, common::kExitOutputFailed, common::kExitUsage}));
+    app.callback([&] {
+        common::refuseSharedOutputs(
+            {{"--cpp", cppPath}, {"--bin", binPath}, {"--sizes", sizes ? "-" : ""}});
+    });
     common::parseCommandLine(app, argc, argv);
 
     std::string text, error;
@@ -127,11 +130,15 @@ int main(int argc, char** argv) {
         return common::kExitUsage;
     }
 
-    bool ok = true;
-    if (sizes) ok = write("-", sizesTable(packed)) && ok;
-    if (!cppPath.empty()) ok = write(cppPath, cppSource(source, packed.image)) && ok;
-    if (!binPath.empty()) {
-        ok = write(binPath, std::string(packed.image.begin(), packed.image.end())) && ok;
-    }
+    // Every output, or none: a second that cannot be written leaves the first as it was.
+    const std::string cpp = cppPath.empty() ? "" : cppSource(source, packed.image);
+    const std::string bin(packed.image.begin(), packed.image.end());
+    std::vector<std::pair<std::string, std::string_view>> files;
+    if (!cppPath.empty()) files.push_back({cppPath, cpp});
+    if (!binPath.empty()) files.push_back({binPath, bin});
+    bool ok = common::writeWholeFiles(files, error);
+    if (!ok) fprintf(stderr, "songpack: %s\n", error.c_str());
+    const std::string table = sizes ? sizesTable(packed) : "";
+    if (ok && sizes) ok = write("-", table);
     return ok ? 0 : common::kExitOutputFailed;
 }

@@ -11,9 +11,8 @@
 // FILE is a module or a song source, which is packed first. Every command
 // first checks the module against the limits the player relies on (the size limit among them:
 // songfile::kLargestModule) and refuses a bad one with a one-line reason. Exit status
-// (common/exit_status.h): 0 done; 1 an output could not be written; 2 bad arguments, or a file that
+// (common/exit_status.h): 0 done; 6 an output could not be written; 2 bad arguments, or a file that
 // cannot be read or is refused.
-#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -73,7 +72,25 @@ struct RenderOptions {
     bool rawChipOutput = false;
 };
 
+std::vector<int16_t> resampled(const std::vector<int16_t>& samples, int rate) {
+    audio::Resampler resampler(emu::kOplSampleRateHz, rate, audio::ResamplerQuality::best);
+    resampler.push(samples.data(), samples.size());
+    resampler.finish();
+    std::vector<int16_t> out(resampler.available());
+    out.resize(resampler.pull(out.data(), out.size()));
+    return out;
+}
+
+// Both outputs are opened before the song plays and put in place together:
+// one that cannot be written leaves the other as it was.
 int render(const std::string& path, const Loaded& song, const RenderOptions& r) {
+    constexpr int kOutputFailed = common::kExitOutputFailed;
+    std::string error;
+    audio::WavWriter wav;
+    common::OutputFile oplog;
+    const uint32_t wavRate = r.rate ? uint32_t(r.rate) : emu::kOplNominalRateHz;
+    if (!r.wav.empty() && !wav.open(r.wav, wavRate)) return fail(wav.error(), kOutputFailed);
+    if (!r.oplog.empty() && !oplog.open(r.oplog, error)) return fail(error, kOutputFailed);
     songplay::PlayOptions options;
     options.seconds = r.seconds;
     options.keepSamples = !r.wav.empty();
@@ -81,26 +98,16 @@ int render(const std::string& path, const Loaded& song, const RenderOptions& r) 
     options.rawChipOutput = r.rawChipOutput;
     const songplay::PlayResult played = songplay::playModule(song.bytes, options);
     if (!played.ok) return fail(path + ": cannot play: " + played.error, common::kExitUsage);
-    bool ok = true;
-    if (!r.oplog.empty()) ok = writeOut(r.oplog, songplay::oplogText(path, played)) && ok;
-    if (!r.wav.empty()) {
-        std::vector<int16_t> samples = played.samples;
-        uint32_t wavRate = emu::kOplNominalRateHz;
-        if (r.rate) {
-            audio::Resampler resampler(emu::kOplSampleRateHz, r.rate,
-                                       audio::ResamplerQuality::best);
-            resampler.push(played.samples.data(), played.samples.size());
-            resampler.finish();
-            samples.resize(resampler.available());
-            samples.resize(resampler.pull(samples.data(), samples.size()));
-            wavRate = static_cast<uint32_t>(r.rate);
-        }
-        if (!audio::writeWav(r.wav, wavRate, samples)) {
-            ok = false;
-            fail("cannot write " + r.wav + ": " + strerror(errno), 0);
+    if (oplog.isOpen()) oplog.write(songplay::oplogText(path, played));
+    if (wav.isOpen()) {
+        const std::vector<int16_t> samples =
+            r.rate ? resampled(played.samples, r.rate) : played.samples;
+        if (!wav.write(samples.data(), samples.size()) || !wav.complete()) {
+            return fail(wav.error(), kOutputFailed);
         }
     }
-    return ok ? 0 : common::kExitOutputFailed;
+    if (!common::commitTogether({&wav.output(), &oplog}, error)) return fail(error, kOutputFailed);
+    return 0;
 }
 
 // The check's verdict: the warnings, then "playable" unless --strict
@@ -168,10 +175,13 @@ void addRender(CLI::App* render, RenderOptions& r) {
                      "every register write and timer divisor with the player's tick")
         ->check(common::notEmpty());
     render->add_option("--seconds", r.seconds, "of virtual time (default 60)")
-        ->check(CLI::Range(0.0, kLongestRenderSeconds));
+        ->check(common::finiteNumber(0, kLongestRenderSeconds, false, " of seconds"));
     render->add_option("--rate", r.rate, "resample the WAV to HZ")->check(CLI::Range(8000, 192000));
     render->add_flag("--raw-chip-output", r.rawChipOutput,
                      "the chip's own samples in the WAV, without the card's output stage");
+    render->callback([&r] {
+        common::refuseSharedOutputs({{"--wav", r.wav}, {"--oplog", r.oplog}});
+    });
 }
 
 Commands defineCommands(CLI::App& app, Options& o) {
@@ -249,8 +259,7 @@ int main(int argc, char** argv) {
         "songtool");
     app.require_subcommand(1);
     app.footer(
-        "Exit status: 0 done, 1 an output could not be written, 2 bad arguments or a file that "
-        "cannot be read or is refused.");
+        common::exitStatusHelp({common::kExitDone, common::kExitOutputFailed, common::kExitUsage}));
     Options o;
     const Commands c = defineCommands(app, o);
     common::parseCommandLine(app, argc, argv);

@@ -45,6 +45,13 @@ struct LateWrite {
     Note note;
 };
 
+// A write from the bus (Chip::writeAt) and the sample that takes it.
+struct BusWrite {
+    uint64_t sample;
+    uint8_t reg;
+    uint8_t value;
+};
+
 struct Chip::Impl {
     Operator ops[kOperators];
     Channel channels[kChannels];
@@ -79,6 +86,10 @@ struct Chip::Impl {
     // Something is due after the next sample: late writes or phase restarts.
     bool settling = false;
     std::vector<LateWrite> lateWrites;
+    // The samples rendered (or passed by the timers) since reset, and the bus
+    // writes still to be taken, in the order of their samples.
+    uint64_t rendered = 0;
+    std::vector<BusWrite> busWrites;
 
     Impl() {
         for (int slot = 0; slot < kOperators; ++slot) refreshSlot(slot);
@@ -209,6 +220,7 @@ struct Chip::Impl {
     void takeLateLfo(uint32_t slots);
     void keyCsm(bool keyed);
     void render(int16_t* out, size_t samples);
+    size_t takeBusWrites(size_t samples);
     void renderPlain(int16_t* out, size_t samples);
     int16_t plainSample();
     int plainWave(int slot, unsigned wavePhase) const;

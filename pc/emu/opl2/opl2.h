@@ -43,6 +43,13 @@ class Chip {
     // keys every slot on in the next sample.
     void write(uint8_t reg, uint8_t value);
 
+    // A write from the bus, taken when the chip's sweep comes round to the
+    // register's slot or channel, as on the die (sweep.h): `clock` is the time
+    // of its data strobe in master clocks from the start of the next sample
+    // to be rendered (0..71). It is taken in that sample or one or two later;
+    // writes taken in the same sample go in the order they were made.
+    void writeAt(uint8_t reg, uint8_t value, unsigned clock);
+
     // The status byte as the chip drives it on a read of its address port:
     // bit 7 IRQ, bit 6 timer-1 flag, bit 5 timer-2 flag, bits 2-1 set.
     // Reading changes nothing.
