@@ -45,24 +45,32 @@ void addScript(const std::string& text, const std::string& source, KeyScript& ke
     if (!parseKeyScript(text, source, keys, error)) throw CLI::ValidationError(error);
 }
 
-}  // namespace
-
-CaptureOptions parseCaptureOptions(int argc, char** argv) {
-    CaptureOptions o;
-    CLI::App app("Runs the intro on the emulated PC in virtual time, without a window.",
-                 "introcap");
-    app.footer(exitStatuses());
-    app.get_formatter()->column_width(34);
-
+// The machine and what runs on it.
+void addMachineOptions(CLI::App& app, CaptureOptions& o) {
     app.add_option("--seed", o.machine.timeOfDay,
                    "BIOS time of day at power-on, which seeds the intro's random choices")
         ->check(CLI::Range(0u, kLastTimeOfDay))
         ->default_str("0");
-    // Each --keys and --key as it comes, so that line numbers and the order of
-    // events at the same moment follow the command line.
-    int scriptLines = 0;
-    // Every --frames, resolved together once all are read.
-    std::vector<FrameRange> frameRanges;
+    app.add_option("--kit", o.kitDir, "run the intro of a kit folder's sources (introkit's rules)")
+        ->type_name("DIR")
+        ->check(common::notEmpty());
+    app.add_flag_callback(
+        "--no-opl", [&o] { o.machine.oplPresent = false; },
+        "no sound chip: the AdLib ports float (status FFh)");
+    app.add_option("--near-heap", o.machine.nearHeapBytes,
+                   "near heap the intro may take (as in INTRO.EXE)")
+        ->type_name("BYTES")
+        ->check(CLI::Range(1u, 1u << 20))
+        ->capture_default_str();
+    app.add_option("--stdout-capacity", o.machine.stdoutCapacity,
+                   "standard output takes this much, then reports a full disk")
+        ->type_name("BYTES")
+        ->check(CLI::Range(int64_t(0), int64_t(1) << 30));
+}
+
+// Each --keys and --key as it comes, so that line numbers and the order of
+// events at the same moment follow the command line.
+void addScriptOptions(CLI::App& app, CaptureOptions& o, int& scriptLines) {
     app.add_option_function<std::string>(
            "--keys",
            [&o](const std::string& path) {
@@ -89,6 +97,10 @@ CaptureOptions parseCaptureOptions(int argc, char** argv) {
         ->type_name("S")
         ->check(common::finiteNumber(0, 86400, true, " of seconds"))
         ->capture_default_str();
+}
+
+// Every --frames, resolved together once all are read (checkTogether).
+void addFrameOptions(CLI::App& app, CaptureOptions& o, std::vector<FrameRange>& frameRanges) {
     app.add_option_function<std::string>(
            "--frames",
            [&frameRanges](const std::string& list) {
@@ -106,6 +118,9 @@ CaptureOptions parseCaptureOptions(int argc, char** argv) {
     app.add_flag_callback(
         "--png-smallest", [&o] { o.pngSize = PngSize::smallest; },
         "compress the frames as far as zlib goes (slower; the same pixels)");
+}
+
+void addOutputOptions(CLI::App& app, CaptureOptions& o) {
     app.add_option("--stdout", o.stdoutPath, "the intro's standard output (- = ours)")
         ->type_name("FILE")
         ->check(common::notEmpty())
@@ -140,45 +155,49 @@ CaptureOptions parseCaptureOptions(int argc, char** argv) {
     app.add_flag("--raw-chip-output", o.rawChipOutput,
                  "the chip's own samples in --wav and --video, without the card's DC-blocking "
                  "output stage");
-    app.add_option("--kit", o.kitDir, "run the intro of a kit folder's sources (introkit's rules)")
-        ->type_name("DIR")
-        ->check(common::notEmpty());
-    app.add_flag_callback(
-        "--no-opl", [&o] { o.machine.oplPresent = false; },
-        "no sound chip: the AdLib ports float (status FFh)");
-    app.add_option("--near-heap", o.machine.nearHeapBytes,
-                   "near heap the intro may take (as in INTRO.EXE)")
-        ->type_name("BYTES")
-        ->check(CLI::Range(1u, 1u << 20))
-        ->capture_default_str();
-    app.add_option("--stdout-capacity", o.machine.stdoutCapacity,
-                   "standard output takes this much, then reports a full disk")
-        ->type_name("BYTES")
-        ->check(CLI::Range(int64_t(0), int64_t(1) << 30));
-    app.callback([&o, &frameRanges] {
-        std::string error;
-        if (!frameRanges.empty() && !frameSet(frameRanges, o.frames, error)) {
-            throw CLI::ValidationError("--frames: " + error);
+}
+
+// What only the options together can say.
+void checkTogether(CaptureOptions& o, const std::vector<FrameRange>& frameRanges) {
+    std::string error;
+    if (!frameRanges.empty() && !frameSet(frameRanges, o.frames, error)) {
+        throw CLI::ValidationError("--frames: " + error);
+    }
+    // Standard output carries the intro's text unless --stdout sends it
+    // elsewhere; a binary output mixed into it would be neither.
+    const std::pair<const char*, const std::string*> binary[] = {
+        {"--wav", &o.wavPath}, {"--dro", &o.droPath}, {"--video", &o.videoPath}};
+    for (const auto& [name, path] : binary) {
+        if (*path == "-" && o.stdoutPath == "-") {
+            throw CLI::ValidationError(std::string(name) +
+                                       ": standard output carries the intro's own; give "
+                                       "--stdout a file to have it here");
         }
-        // Standard output carries the intro's text unless --stdout sends it
-        // elsewhere; a binary output mixed into it would be neither.
-        const std::pair<const char*, const std::string*> binary[] = {
-            {"--wav", &o.wavPath}, {"--dro", &o.droPath}, {"--video", &o.videoPath}};
-        for (const auto& [name, path] : binary) {
-            if (*path == "-" && o.stdoutPath == "-") {
-                throw CLI::ValidationError(std::string(name) +
-                                           ": standard output carries the intro's own; give "
-                                           "--stdout a file to have it here");
-            }
-        }
-        common::refuseSharedOutputs({{"--stdout", o.stdoutPath},
-                                     {"--summary", o.summaryPath},
-                                     {"--oplog", o.oplogPath},
-                                     {"--dro", o.droPath},
-                                     {"--wav", o.wavPath},
-                                     {"--video", o.videoPath}});
-        refuseWavPastItsSize(o);
-    });
+    }
+    common::refuseSharedOutputs({{"--stdout", o.stdoutPath},
+                                 {"--summary", o.summaryPath},
+                                 {"--oplog", o.oplogPath},
+                                 {"--dro", o.droPath},
+                                 {"--wav", o.wavPath},
+                                 {"--video", o.videoPath}});
+    refuseWavPastItsSize(o);
+}
+
+}  // namespace
+
+CaptureOptions parseCaptureOptions(int argc, char** argv) {
+    CaptureOptions o;
+    CLI::App app("Runs the intro on the emulated PC in virtual time, without a window.",
+                 "introcap");
+    app.footer(exitStatuses());
+    app.get_formatter()->column_width(34);
+    int scriptLines = 0;
+    std::vector<FrameRange> frameRanges;
+    addMachineOptions(app, o);
+    addScriptOptions(app, o, scriptLines);
+    addFrameOptions(app, o, frameRanges);
+    addOutputOptions(app, o);
+    app.callback([&o, &frameRanges] { checkTogether(o, frameRanges); });
     common::parseCommandLine(app, argc, argv);
     o.machine.timeLimit = static_cast<emu::Time>(o.maxSeconds * emu::kCrystalHz);
     return o;
