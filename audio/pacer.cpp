@@ -15,7 +15,7 @@ Pacer::Pacer(SoundDevice* device, Settings settings)
     : device_(device), settings_(settings), started_(std::chrono::steady_clock::now()) {}
 
 void Pacer::timePassed(emu::Adlib& card, emu::Time now) {
-    if (now - lastPaced_ < kStep) return;
+    if (finished_ || now - lastPaced_ < kStep) return;
     lastPaced_ = now;
     double ahead = 0;
     if (device_) {
@@ -34,6 +34,16 @@ void Pacer::timePassed(emu::Adlib& card, emu::Time now) {
         ++sleeps_;
         std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
     }
+}
+
+void Pacer::finish(emu::Adlib& card, emu::Time now, double mostSeconds) {
+    if (finished_) return;
+    finished_ = true;
+    if (!device_) return;
+    samples_.clear();
+    card.takeFadeOut(now, samples_);
+    device_->push(samples_.data(), samples_.size());
+    device_->drain(mostSeconds);
 }
 
 }  // namespace audio

@@ -31,6 +31,10 @@ class Pacer {
     // Called as virtual time passes (every platform call will do): hands the
     // card's sound to the device and sleeps while the machine is ahead.
     void timePassed(emu::Adlib& card, emu::Time now);
+    // The end of the sound: what is left of it, faded out (emu::Adlib's
+    // takeFadeOut), and then the device's queue played to its last sample,
+    // waiting at most `mostSeconds`. Nothing more goes to the device after it.
+    void finish(emu::Adlib& card, emu::Time now, double mostSeconds);
     // The machine stood still for `pause` of wall time (a paused player):
     // without a device, it is not to catch up.
     void stoodStill(std::chrono::steady_clock::duration pause) { started_ += pause; }
@@ -45,6 +49,7 @@ class Pacer {
     emu::Time lastSound_ = 0;
     std::vector<int16_t> samples_;
     uint64_t sleeps_ = 0;
+    bool finished_ = false;
 };
 
 }  // namespace audio

@@ -1,5 +1,9 @@
 #include "audio/sound_device.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "pc/emu/clock.h"
 
 namespace audio {
@@ -72,6 +76,26 @@ double SoundDevice::bufferedSeconds() const {
 
 void SoundDevice::pause() {
     SDL_PauseAudioDevice(device_, 1);
+}
+
+void SoundDevice::drain(double mostSeconds) {
+    if (resampler_) {
+        resampler_->finish();
+        out_.resize(resampler_->available());
+        const size_t n = resampler_->pull(out_.data(), out_.size());
+        if (n > 0) SDL_QueueAudio(device_, out_.data(), static_cast<Uint32>(n * sizeof(int16_t)));
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<double>(mostSeconds));
+    while (bufferedSeconds() > 0 && Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // The device's own buffer still holds the last samples the queue gave it.
+    const Clock::time_point played =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(2.0 * bufferSamples_ / rateHz_));
+    std::this_thread::sleep_until(std::min(played, until));
 }
 
 }  // namespace audio

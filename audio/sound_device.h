@@ -27,6 +27,9 @@ class SoundDevice {
     // Sound queued for the device and not yet played.
     double bufferedSeconds() const;
     void pause();
+    // Plays out everything pushed (what the resampler holds too) and returns
+    // once the device has had its last sample, or after `mostSeconds`.
+    void drain(double mostSeconds);
 
     int deviceRateHz() const { return rateHz_; }
     int deviceBufferSamples() const { return bufferSamples_; }

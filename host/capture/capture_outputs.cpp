@@ -65,12 +65,13 @@ bool CaptureOutputs::drainResampler() {
 
 // The card's sound (or the chip's raw samples) to the WAV and the video's
 // sound track.
-bool CaptureOutputs::soundOut(std::vector<int16_t>& samples) {
+bool CaptureOutputs::soundOut(std::vector<int16_t>& samples, bool toVideo, bool toWav) {
     std::string error;
-    if (video_ && !video_->sound(samples.data(), samples.size(), emu::kOplNominalRateHz, error)) {
+    if (toVideo && video_ &&
+        !video_->sound(samples.data(), samples.size(), emu::kOplNominalRateHz, error)) {
         return fail("--video", error);
     }
-    if (!wav_.isOpen() || holding_) return true;
+    if (!wav_.isOpen() || !toWav) return true;
     if (resampler_) {
         resampler_->push(samples.data(), samples.size());
         if (!drainResampler()) return fail("--wav", wav_.error());
@@ -84,7 +85,7 @@ bool CaptureOutputs::takeSound(emu::Machine& machine) {
     if (!wantSound()) return true;
     samples_.clear();
     machine.adlib().takeSamples(machine.now(), samples_);
-    return soundOut(samples_);
+    return soundOut(samples_, true, !holding_);
 }
 
 void CaptureOutputs::oplWrite(const emu::OplWrite& w) {
@@ -119,17 +120,36 @@ bool CaptureOutputs::retrace(uint64_t n, emu::Machine& machine) {
     return true;
 }
 
-// The machine waits at DOS's prompt while the pictures show what the intro
-// left on the screen; only what shows pictures needs it.
-bool CaptureOutputs::holdEnd(emu::Machine& machine, bool exited) {
-    const emu::Time hold = static_cast<emu::Time>(options_.holdEndSeconds * emu::kCrystalHz);
+// Whether the machine is to wait at DOS's prompt after the intro, while the
+// pictures show what it left on the screen; only what shows pictures needs it.
+bool CaptureOutputs::holdWanted(const emu::Machine& machine, bool exited) const {
     const bool framesPastEnd =
         !options_.frames.empty() && *options_.frames.rbegin() > machine.retraces();
-    if (!exited || hold == 0 || (!video_ && !framesPastEnd)) return true;
+    return exited && options_.holdEndSeconds > 0 && (video_ || framesPastEnd);
+}
+
+// The end of the sound, as every host ends it (emu::Adlib::takeFadeOut): the
+// WAV's at the intro's end; the video's there too, or after the held screen,
+// which goes on with the card's own output meanwhile.
+bool CaptureOutputs::endSound(emu::Machine& machine, bool held) {
+    samples_.clear();
+    if (!held) {
+        machine.adlib().takeFadeOut(machine.now(), samples_);
+        return soundOut(samples_, true, true);
+    }
+    const emu::Time fade = emu::Time(emu::Adlib::kFadeOutSamples) * emu::kOplSamplePeriod;
+    machine.adlib().takeSamples(machine.now() + fade, samples_);
+    std::vector<int16_t> faded = samples_;
+    emu::fadeOut(faded.data(), faded.size());
+    if (options_.rawChipOutput) faded.clear();  // the chip's samples end as they are
+    if (!soundOut(faded, false, true) || !soundOut(samples_, true, false)) return false;
     holding_ = true;
-    machine.waitAtPrompt(machine.now() + hold);
+    machine.waitAtPrompt(machine.now() + emu::Time(options_.holdEndSeconds * emu::kCrystalHz));
     holding_ = false;
-    return !failed();
+    if (failed()) return false;
+    samples_.clear();
+    machine.adlib().takeFadeOut(machine.now(), samples_);
+    return soundOut(samples_, true, false);
 }
 
 bool CaptureOutputs::finish(emu::Machine& machine, bool exited) {
@@ -138,9 +158,15 @@ bool CaptureOutputs::finish(emu::Machine& machine, bool exited) {
     if (wantSound()) {
         samples_.clear();
         machine.adlib().takeSamples(machine.now(), samples_);
-        if (!soundOut(samples_)) return false;
+        if (!soundOut(samples_, true, true)) return false;
     }
-    if (!holdEnd(machine, exited)) return false;
+    const bool held = holdWanted(machine, exited);
+    if (wantSound() && !endSound(machine, held)) return false;
+    // Without sound the held screen is pictures alone.
+    if (held && !wantSound()) {
+        machine.waitAtPrompt(machine.now() + emu::Time(options_.holdEndSeconds * emu::kCrystalHz));
+        if (failed()) return false;
+    }
     if (resampler_) {
         resampler_->finish();
         if (!drainResampler()) return fail("--wav", wav_.error());

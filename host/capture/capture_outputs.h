@@ -68,8 +68,9 @@ class CaptureOutputs {
   private:
     bool fail(const char* option, const std::string& error);
     bool takeSound(emu::Machine& machine);
-    bool holdEnd(emu::Machine& machine, bool exited);
-    bool soundOut(std::vector<int16_t>& samples);
+    bool holdWanted(const emu::Machine& machine, bool exited) const;
+    bool endSound(emu::Machine& machine, bool held);
+    bool soundOut(std::vector<int16_t>& samples, bool toVideo, bool toWav);
     bool drainResampler();
     bool streamsWritten();
     bool writeSummary(const std::string& text);

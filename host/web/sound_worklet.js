@@ -11,13 +11,34 @@ class IntroSound extends AudioWorkletProcessor {
     super();
     this.inputRate = options.processorOptions.inputRate;
     this.reset();
+    this.ending = null;  // the end of the last run's sound, played before the next run's
     this.port.onmessage = (e) => {
       if (e.data.samples) this.queue.push(e.data.samples);
       if (e.data.reset) this.reset();
     };
   }
 
+  // A new run: what is queued of the last one (its end, faded out) is still
+  // played, then the new run's sound, counted afresh.
   reset() {
+    if (this.resampler && (this.queue.length || this.resampler.available())) {
+      this.ending = { resampler: this.resampler, queue: this.queue };
+    }
+    this.start();
+  }
+
+  // Plays what is left of the last run into `out`, silence after it. (What
+  // stays inside the resampler's filter, a fraction of a millisecond, is the
+  // end of the fade: silence already.)
+  playEnding(out) {
+    const { resampler, queue } = this.ending;
+    while (resampler.available() < out.length && queue.length) resampler.push(queue.shift());
+    const got = resampler.pull(out);
+    out.fill(0, got);
+    if (got < out.length) this.ending = null;
+  }
+
+  start() {
     this.resampler = new Resampler(this.inputRate, sampleRate);
     this.queue = [];
     this.taken = 0;      // input samples handed to the resampler
@@ -29,6 +50,10 @@ class IntroSound extends AudioWorkletProcessor {
 
   process(inputs, outputs) {
     const out = outputs[0][0];
+    if (this.ending) {
+      this.playEnding(out);
+      return true;
+    }
     while (this.resampler.available() < out.length && this.queue.length) {
       const chunk = this.queue.shift();
       this.resampler.push(chunk);

@@ -219,6 +219,11 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
     // What the intro leaves on the screen stays, the cursor blinking and the
     // sound card settling, until the page starts another run.
     if (code < 256) machine.waitAtPrompt(emu::kNever);
+    if (sound) {
+        samples.clear();
+        machine.adlib().takeFadeOut(machine.now(), samples);
+        pageSound(samples.data(), int(samples.size()));
+    }
     return code;
 }
 

@@ -16,6 +16,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr emu::Key kEscape{0x01};
+// The most the end of the sound may keep the program waiting for the device.
+constexpr double kMostDrainSeconds = 0.5;
 
 double threadCpuSeconds() {
     timespec t{};
@@ -92,8 +94,13 @@ void EmulatedPc::run() {
             keys_.clear();
         }
         if (closing_) {
-            // Held, as a person would: the exit sequence runs as fast as it can.
-            if (!escapeHeld) machine_.keyboard().press(kEscape, now);
+            // Held, as a person would: the exit sequence runs as fast as it
+            // can, unheard, once the sound queued so far has played and faded.
+            if (!escapeHeld) {
+                machine_.keyboard().press(kEscape, now);
+                pacer.finish(machine_.adlib(), now, kMostDrainSeconds);
+                machine_.adlib().keepSamples(false);
+            }
             escapeHeld = true;
             return;
         }
@@ -107,6 +114,7 @@ void EmulatedPc::run() {
         settings_.wake();
         machine_.waitAtPrompt(emu::kNever);
     }
+    pacer.finish(machine_.adlib(), machine_.now(), kMostDrainSeconds);
     cost_.retraces = machine_.retraces();
     cost_.sleeps = pacer.sleeps();
     cost_.cpuSeconds = threadCpuSeconds() - cpuAtStart;

@@ -100,16 +100,16 @@ struct WindowRun {
 
 // One event of the window. At DOS's prompt, after the intro, a key or the
 // window's close ends the program.
-void handleEvent(const SDL_Event& e, host::Screen& screen, host::EmulatedPc& pc,
-                 audio::SoundDevice* audio) {
+void handleEvent(const SDL_Event& e, host::Screen& screen, host::EmulatedPc& pc) {
     const bool quit = e.type == SDL_QUIT ||
                       (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
     if (quit && pc.atPrompt()) {
         pc.stop();
     } else if (quit) {
+        // The sound queued so far plays out (emulated_pc.cpp) while the
+        // hidden intro runs its exit sequence.
         pc.close();
         screen.hide();
-        if (audio) audio->pause();
     } else if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && !pc.closing()) {
         const bool altEnter =
             e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT);
@@ -134,15 +134,14 @@ void handleEvent(const SDL_Event& e, host::Screen& screen, host::EmulatedPc& pc,
 }
 
 // The window's event loop, until the emulated PC's program has ended.
-WindowRun runWindow(host::Screen& screen, host::EmulatedPc& pc, audio::SoundDevice* audio,
-                    Clock::time_point started) {
+WindowRun runWindow(host::Screen& screen, host::EmulatedPc& pc, Clock::time_point started) {
     WindowRun run{started, {}};
     host::Frame picture;
     while (!pc.finished()) {
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, 50)) continue;
         do {
-            handleEvent(e, screen, pc, audio);
+            handleEvent(e, screen, pc);
         } while (SDL_PollEvent(&e));
         if (pc.takePicture(picture) && !pc.closing()) {
             screen.show(picture);
@@ -232,7 +231,7 @@ int main(int argc, char** argv) {
         sayNoDisplay(error);
         return common::kExitNoDisplay;
     }
-    const WindowRun run = runWindow(*screen, pc, audio.get(), started);
+    const WindowRun run = runWindow(*screen, pc, started);
 
     printReport(options, *screen, pc, run, audio.get());
     audio.reset();

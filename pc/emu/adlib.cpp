@@ -1,5 +1,7 @@
 #include "pc/emu/adlib.h"
 
+#include <math.h>
+
 #include <algorithm>
 
 #include "pc/emu/ports.h"
@@ -82,6 +84,23 @@ void Adlib::takeSamples(Time now, std::vector<int16_t>& out) {
     renderTo(now);
     out.insert(out.end(), samples_.begin(), samples_.end());
     samples_.clear();
+}
+
+void Adlib::takeFadeOut(Time now, std::vector<int16_t>& out) {
+    takeSamples(now, out);
+    // The chip's own samples stay the chip's: the fade is the card's output's.
+    if (!chip_ || !keepSamples_ || raw_) return;
+    const size_t at = out.size();
+    renderTo((samplesRendered_ + kFadeOutSamples) * kOplSamplePeriod);
+    takeSamples(0, out);
+    fadeOut(out.data() + at, out.size() - at);
+}
+
+void fadeOut(int16_t* samples, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const double gain = 0.5 * (1 + cos(M_PI * double(i + 1) / double(count)));
+        samples[i] = static_cast<int16_t>(lround(samples[i] * gain));
+    }
 }
 
 }  // namespace emu

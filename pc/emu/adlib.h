@@ -48,6 +48,10 @@ struct OplWrite {
     uint8_t value;
 };
 
+// Fades `count` samples out along half a cosine, the last one to silence:
+// how the sound of every host ends (Adlib::takeFadeOut).
+void fadeOut(int16_t* samples, size_t count);
+
 class Adlib {
   public:
     // Without a chip the ports float: the status reads FFh.
@@ -65,6 +69,13 @@ class Adlib {
     // Renders up to `now` and hands over what was rendered since the last call,
     // at kOplSampleRateHz.
     void takeSamples(Time now, std::vector<int16_t>& out);
+    // The sound's end, as every host ends it: what takeSamples would hand
+    // over, then kFadeOutSamples more of the card's output (the chip going
+    // on, a few milliseconds past `now`), faded out along half a cosine, so
+    // that the sound stops without a step from whatever level it was at
+    // (the chip's raw samples end as they are). Nothing is to be taken after it.
+    static constexpr size_t kFadeOutSamples = 250;  // 5 ms
+    void takeFadeOut(Time now, std::vector<int16_t>& out);
     // When no samples are kept, advance only the chip's timers.
     void advanceTimersOnly(bool only) { timersOnly_ = only; }
 

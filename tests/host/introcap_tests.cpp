@@ -19,6 +19,7 @@
 
 #include "audio/dro.h"
 #include "common/exit_status.h"
+#include "pc/emu/adlib.h"
 #include "pc/emu/card_output.h"
 #include "pc/emu/opl2/opl2.h"
 #include "tests/opl2/die_replay.h"
@@ -719,7 +720,8 @@ TEST(Introcap, TheRegisterLogReplaysTheSoundSampleForSample) {
     const std::vector<int16_t> raw = wavSamples(readFile(dir + "/raw.wav"));
     const std::vector<int16_t> card = wavSamples(readFile(dir + "/card.wav"));
     ASSERT_GT(raw.size(), 11 * 49716u);
-    ASSERT_EQ(card.size(), raw.size());
+    // The card's sound ends with its fade-out; the chip's raw samples as they are.
+    ASSERT_EQ(card.size(), raw.size() + emu::Adlib::kFadeOutSamples);
 
     // Each write at its bus time, as the card hands it to the chip.
     std::vector<test::StreamWrite> log;
@@ -740,9 +742,17 @@ TEST(Introcap, TheRegisterLogReplaysTheSoundSampleForSample) {
                           << raw[first];
 
     emu::CardOutput stage(opl2::Chip::kSampleRateHz);
+    replayed = test::replayBus(log, card.size());  // on through the fade's 5 ms
     stage.process(replayed.data(), replayed.size());
-    EXPECT_EQ(replayed, card);
-    EXPECT_NE(raw, card);
+    const std::vector<int16_t> played(card.begin(), card.begin() + raw.size());
+    EXPECT_EQ(std::vector<int16_t>(replayed.begin(), replayed.begin() + raw.size()), played);
+    EXPECT_NE(raw, played);
+    // The fade: the card's next 5 ms along half a cosine, down to silence.
+    std::vector<int16_t> fade(replayed.begin() + raw.size(), replayed.end());
+    emu::fadeOut(fade.data(), fade.size());
+    EXPECT_EQ(std::vector<int16_t>(card.begin() + raw.size(), card.end()), fade);
+    EXPECT_EQ(card.back(), 0);
+    EXPECT_NE(card[raw.size()], 0) << "a fade of silence shows nothing";
 }
 
 // The chip's raw output is the die's, driven by the same bus: the song's first

@@ -6,6 +6,7 @@
 set -euo pipefail
 intro="$1"
 work="$2"
+capture="$(dirname "$intro")/introcap"
 fixtures="$(cd "$(dirname "$0")/../fixtures" && pwd)"
 mkdir -p "$work"
 for tool in Xvfb xdotool import; do
@@ -200,7 +201,49 @@ PY
   esac
 done
 
-# 7. The X server goes away mid-run: a status of its own (7), not the intro's 1.
+# 7. The end of the window's sound, closed mid-song: the song as introcap
+# records it, sample for sample, to the moment of the close, then the card's
+# next 5 ms faded out to silence, as every host ends its sound; nothing cut.
+if [ "$rate" = 49716 ]; then
+  "$capture" --seed 5 --max-seconds 12 --stdout "$work/capture.out" --wav "$work/capture.wav" || true
+  /usr/bin/python3 - "$work/card.raw" "$work/capture.wav" <<'PY' || fail "the sound's end is not the song faded out"
+import math, sys
+import numpy
+played = numpy.fromfile(sys.argv[1], dtype="<i2").astype(numpy.int64)
+song = numpy.fromfile(sys.argv[2], dtype="<i2", offset=44).astype(numpy.int64)
+FADE = 250
+loud = numpy.flatnonzero(played != 0)
+end = loud[-1] + 1  # past the last sample that is not silence
+start = end - FADE - 2000  # 40 ms of song before the fade
+key = played[start:start + 64]
+at = [i for i in numpy.flatnonzero(song == key[0]) if numpy.array_equal(song[i:i + 64], key)]
+if len(at) != 1:
+    sys.exit(f"the song before the end is not introcap's ({len(at)} matches)")
+at = at[0]
+# The close: where the recording first leaves the song.
+length = min(len(played) - start, len(song) - at)
+differ = numpy.flatnonzero(played[start:start + length] != song[at:at + length])
+if len(differ) == 0 or differ[0] < 1000:
+    sys.exit("the recording does not leave the song where it ends")
+closed = differ[0]
+def faded(v, i):
+    x = v * 0.5 * (1 + math.cos(math.pi * (i + 1) / FADE))
+    return int(math.floor(x + 0.5)) if x >= 0 else -int(math.floor(-x + 0.5))
+tail = [faded(int(v), i) for i, v in enumerate(song[at + closed:at + closed + FADE])]
+# The fade's first samples may round to the song's own.
+for lead in range(0, 40):
+    if list(played[start + closed - lead:start + closed - lead + FADE]) == [
+            faded(int(v), i) for i, v in enumerate(song[at + closed - lead:at + closed - lead + FADE])]:
+        after = played[start + closed - lead + FADE:]
+        if numpy.any(after != 0):
+            sys.exit("sound after the fade")
+        print(f"the song to the close, then {FADE} samples faded out")
+        sys.exit(0)
+sys.exit(f"the fade differs: {played[start + closed:start + closed + 8].tolist()} against {tail[:8]}")
+PY
+fi
+
+# 8. The X server goes away mid-run: a status of its own (7), not the intro's 1.
 lost=":$((500 + RANDOM % 400))"
 Xvfb "$lost" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb-lost.log" 2>&1 &
 lostServer=$!

@@ -150,15 +150,16 @@ TEST(ChannelMask, SilencesAMutedChannelsLevelsAndBringsThemBack) {
     mask.write(0x49, 0x85);
     mask.write(0x4C, 0x10);
     mask.setHeard(songplay::kAllChannels & ~(1u << 4));
-    mask.write(0x4C, 0x12);  // a volume change while muted
-    mask.write(0xA4, 0x41);  // the pitch goes through
-    mask.write(0x48, 0x07);  // channel 3's carrier stays
+    mask.writeAt(0x4C, 0x15, 10);  // a write at its bus time, while muted
+    mask.write(0x4C, 0x12);        // a volume change while muted
+    mask.write(0xA4, 0x41);        // the pitch goes through
+    mask.write(0x48, 0x07);        // channel 3's carrier stays
     mask.setHeard(songplay::kAllChannels);
     const std::vector<std::pair<int, int>> expected = {
-        {0x49, 0x85}, {0x4C, 0x10},                // heard
-        {0x49, 0xBF}, {0x4C, 0x3F},                // muted: full attenuation, key scaling kept
-        {0x4C, 0x3F}, {0xA4, 0x41}, {0x48, 0x07},  // while muted
-        {0x49, 0x85}, {0x4C, 0x12},                // back, as last written
+        {0x49, 0x85}, {0x4C, 0x10},  // heard
+        {0x49, 0xBF}, {0x4C, 0x3F},  // muted: full attenuation, key scaling kept
+        {0x4C, 0x3F}, {0x4C, 0x3F}, {0xA4, 0x41}, {0x48, 0x07},  // while muted
+        {0x49, 0x85}, {0x4C, 0x12},                              // back, as last written
     };
     EXPECT_EQ(log, expected);
 }

@@ -160,6 +160,29 @@ TEST_F(Programs, SongpackWarnsAndStrictRefuses) {
     EXPECT_FALSE(fs::exists(at("s.bin")));
 }
 
+// Many warnings: as many shown as errors would be, the rest counted, by
+// songpack and by songtool check alike.
+TEST_F(Programs, ManyWarningsAreCounted) {
+    std::string source = "order 0\npattern 0 tracks 0 1 1 1 1 1 1 1 1\n";
+    for (int r = 0; r < 64; ++r) {
+        source += (r < 10 ? "0" : "") + std::to_string(r) + " | --- .. 9 77 |";
+        for (int c = 1; c < 9; ++c) source += " --- .. . .. |";
+        source += "\n";
+    }
+    std::ofstream(at("many.txt")) << source;
+    for (const std::string& command :
+         {std::string(SONGPACK) + " ", std::string(SONGTOOL) + " check "}) {
+        const Ran r = run(command + at("many.txt"));
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(at("many.txt") + ":22: warning: channel 0: extended command 77"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_EQ(r.output.find(at("many.txt") + ":23: warning"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(at("many.txt") + ": 44 more warnings"), std::string::npos)
+            << r.output;
+    }
+}
+
 // Too large to pack: the sizes still come, with what is over.
 TEST_F(Programs, SongpackSizesOfASongTooLarge) {
     std::string source = "order 0 1 2 3 4\n";

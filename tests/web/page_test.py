@@ -42,6 +42,20 @@ CHROMIUM_FLAGS = [
 ]
 NO_WASM = "delete window.WebAssembly;"
 NO_AUDIO = "delete window.AudioContext; delete window.webkitAudioContext; delete window.AudioWorkletNode;"
+# A recording node between the page's sound and the speaker: what a listener hears.
+RECORDER = """
+window.recorded = [];
+const connect = AudioNode.prototype.connect;
+AudioNode.prototype.connect = function (target, ...rest) {
+  if (target instanceof AudioDestinationNode) {
+    const recorder = this.context.createScriptProcessor(1024, 1, 1);
+    recorder.onaudioprocess = (e) => window.recorded.push(Array.from(e.inputBuffer.getChannelData(0)));
+    connect.call(this, recorder);
+    connect.call(recorder, target);
+  }
+  return connect.call(this, target, ...rest);
+};
+"""
 
 
 def find_driver():
@@ -230,6 +244,31 @@ class WebPage(unittest.TestCase):
         s = b.wait("the end", lambda s: s["run"] == 3 and s["state"] == "ended", 20)
         self.assertEqual(s["exitCode"], 0)
         self.assertEqual(s["output"].replace("\r", "").split("\n")[:2], self.credits)
+        self.assertEqual(b.console_errors(), [])
+
+    def test_the_sound_plays_to_its_end(self):
+        b = self.open("?seed=0&keys=" + urllib.parse.quote("at 1s hold Escape 9s"), RECORDER)
+        b.wait("the module", lambda s: s["state"] == "ready")
+        b.click("cover")
+        b.wait("the end", lambda s: s["state"] == "ended", 30)
+        time.sleep(1)
+        b.click("again")
+        b.wait("the second run", lambda s: s["run"] == 2 and s["playedSamples"] > 0)
+        samples = [v for block in b.driver.execute_script("return window.recorded") for v in block]
+        rate = b.status()["audioRate"]
+        loud = [i for i, v in enumerate(samples) if abs(v) > 0.05]
+        self.assertTrue(loud, "no sound recorded")
+        # The song's last loud sample before the DOS screen (the second run
+        # is quiet for its first seconds): after it the card's output settles
+        # rather than stopping; silence comes only once it has.
+        end = max(i for i in loud if i < len(samples) - int(0.5 * rate))
+        after = samples[end + 1:end + 1 + int(0.02 * rate)]
+        zeros = max((len(run) for run in "".join("0" if v == 0 else "x" for v in after).split("x")),
+                    default=0)
+        self.assertLess(zeros, rate // 1000, "the sound was cut after the song's end")
+        # The first run's sound ends faded out to silence before the next begins.
+        quiet = samples[end + int(0.5 * rate):end + int(1.0 * rate)]
+        self.assertLess(max(abs(v) for v in quiet), 0.002)
         self.assertEqual(b.console_errors(), [])
 
     def test_a_key_script_in_the_address_ends_the_intro(self):

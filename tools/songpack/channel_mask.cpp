@@ -31,12 +31,20 @@ void ChannelMask::write(uint8_t reg, uint8_t value) {
     forward(reg, value);
 }
 
-void ChannelMask::forward(uint8_t reg, uint8_t value) {
+void ChannelMask::writeAt(uint8_t reg, uint8_t value, unsigned clock) {
+    ++writes_;
+    chip_->writeAt(reg, heardValue(reg, value), clock);
+}
+
+uint8_t ChannelMask::heardValue(uint8_t reg, uint8_t value) {
     written_[reg] = value;
     const int c = levelChannel(reg);
-    if (c >= 0 && !(heard_ & (1u << c)))
-        value = static_cast<uint8_t>((value & kKeyScaleBits) | kSilent);
-    chip_->write(reg, value);
+    if (c < 0 || (heard_ & (1u << c))) return value;
+    return static_cast<uint8_t>((value & kKeyScaleBits) | kSilent);
+}
+
+void ChannelMask::forward(uint8_t reg, uint8_t value) {
+    chip_->write(reg, heardValue(reg, value));
 }
 
 void ChannelMask::writeLevels(int c) {

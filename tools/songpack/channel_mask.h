@@ -28,6 +28,9 @@ class ChannelMask : public emu::OplChip {
     uint8_t status() const override { return chip_->status(); }
     void render(int16_t* out, size_t samples) override { chip_->render(out, samples); }
     void advanceTimers(size_t samples) override { chip_->advanceTimers(samples); }
+    // The chip behind keeps its own way of taking writes at their bus times.
+    bool sweepsWrites() const override { return chip_->sweepsWrites(); }
+    void writeAt(uint8_t reg, uint8_t value, unsigned clock) override;
 
     // Makes `heard` the channels heard, at once: the level registers of each
     // channel whose state changes are written again (silenced, or as last
@@ -40,6 +43,8 @@ class ChannelMask : public emu::OplChip {
     uint64_t writes() const { return writes_; }
 
   private:
+    // The value that goes on for `reg` (silenced for a muted channel's level).
+    uint8_t heardValue(uint8_t reg, uint8_t value);
     void forward(uint8_t reg, uint8_t value);
     void writeLevels(int channel);
 

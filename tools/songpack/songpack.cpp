@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,9 +83,16 @@ bool report(const std::string& source, const songtext::PackResult& packed, bool 
     if (packed.errorsNotKept) {
         fprintf(stderr, "%s: %zu more errors\n", source.c_str(), packed.errorsNotKept);
     }
-    for (const auto& w : packed.warnings) {
+    // As many as errors are shown, the rest counted.
+    const size_t shown = std::min(packed.warnings.size(), songtext::kMostErrorsKept);
+    for (size_t i = 0; i < shown; ++i) {
+        const auto& w = packed.warnings[i];
         fprintf(stderr, "%s:%d: %s%s\n", source.c_str(), w.line,
                 strict ? "" : "warning: ", w.rule.c_str());
+    }
+    if (packed.warnings.size() > shown) {
+        fprintf(stderr, "%s: %zu more %s\n", source.c_str(), packed.warnings.size() - shown,
+                strict ? "errors" : "warnings");
     }
     return packed.errors.empty() && (!strict || packed.warnings.empty());
 }

@@ -17,6 +17,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -36,6 +37,7 @@
 #include "tools/songpack/play.h"
 #include "tools/songpack/play_session.h"
 #include "tools/songpack/song_input.h"
+#include "tools/songpack/song_text.h"
 
 namespace {
 
@@ -112,11 +114,18 @@ int render(const std::string& path, const Loaded& song, const RenderOptions& r) 
 
 // The check's verdict: the warnings, then "playable" unless --strict
 // refuses them.
+// As many warnings as songpack shows errors, the rest counted.
 void printWarnings(const Loaded& song, bool strict) {
-    for (const std::string& w : song.warnings) {
+    const size_t shown = std::min(song.warnings.size(), songtext::kMostErrorsKept);
+    for (size_t i = 0; i < shown; ++i) {
+        const std::string& w = song.warnings[i];
         const size_t at = w.find(": ", song.name.size()) + 2;
         fprintf(stderr, "%s%s%s\n", w.substr(0, at).c_str(),
                 strict ? "" : "warning: ", w.substr(at).c_str());
+    }
+    if (song.warnings.size() > shown) {
+        fprintf(stderr, "%s: %zu more %s\n", song.name.c_str(), song.warnings.size() - shown,
+                strict ? "errors" : "warnings");
     }
 }
 
