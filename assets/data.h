@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "pc/pc.h"
+#include "text/font_cells.h"
 
 // 256 DAC entries in index order, red, green, blue, each 0..63.
 extern const uint8_t palette[768];
@@ -16,9 +17,9 @@ extern const uint8_t palette[768];
 // rows 81-109.
 extern PC_FAR_DATA const uint8_t logoImage[35200];
 
-// The font sheet: rows of 320 bytes, 33 whole rows and the first 144 bytes of
-// row 34. Glyph cells are 16 x 17.
-extern PC_FAR_DATA const uint8_t fontSheet[10704];
+// The font sheet: rows of 320 bytes up to the end of its last glyph cell
+// (text/font_cells.h).
+extern PC_FAR_DATA const uint8_t fontSheet[kFontSheetBytes];
 
 // A length-prefixed line of text.
 struct Line {

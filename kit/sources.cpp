@@ -48,7 +48,7 @@ void checkPictures(const Sources& s, CheckedSources& out) {
             assetc::decodeIndexedPng(s.fontName, s.font, assetc::fontSizeFault);
         // The font's palette is checked against a logo that could be read.
         if (!logoRefused) assetc::checkFont(s.fontName, font, s.logoName, logo);
-        out.assets.font.assign(font.pixels.begin(), font.pixels.begin() + assetc::kFontSheetBytes);
+        out.assets.font.assign(font.pixels.begin(), font.pixels.begin() + kFontSheetBytes);
     });
 }
 

@@ -9,11 +9,6 @@ PC_STATE void (*glyphBreakCheck)();
 
 namespace {
 
-constexpr int32_t kSecondGlyphRow = kGlyphHeight;
-// '!' and the apostrophe follow 'Z' in the second glyph row.
-constexpr int32_t kExclamationX = kGlyphWidth * ('Z' - 'T' + 1);
-constexpr int32_t kApostropheX = kExclamationX + kGlyphWidth;
-
 // The entry steps every primitive shares: a pending Escape ends the intro
 // here, whatever the character; then the space, and any code past 'Z' (which
 // has no table entry), draws and erases nothing.
@@ -93,15 +88,12 @@ void fillCell(int16_t x, int16_t y, Columns cols, Rows allowed) {
 }  // namespace
 
 void buildGlyphTables() {
-    for (int c = 'A'; c <= 'S'; ++c) glyphX[c] = kGlyphWidth * (c - 'A');
-    for (int c = 'T'; c <= 'Z'; ++c) {
-        glyphX[c] = kGlyphWidth * (c - 'T');
-        glyphRow[c] = kSecondGlyphRow;
+    for (const FontCellRun& run : kFontCellRuns) {
+        for (uint8_t k = 0; k < run.count; ++k) {
+            glyphX[uint8_t(run.first + k)] = run.x + kGlyphWidth * k;
+            glyphRow[uint8_t(run.first + k)] = run.row;
+        }
     }
-    glyphX[uint8_t('!')] = kExclamationX;
-    glyphRow[uint8_t('!')] = kSecondGlyphRow;
-    glyphX[uint8_t('\'')] = kApostropheX;
-    glyphRow[uint8_t('\'')] = kSecondGlyphRow;
 }
 
 void drawGlyph(int16_t x, int16_t y, uint8_t c) {

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "pc/pc.h"
+#include "text/font_cells.h"
 
 // Called first by every primitive, whatever the character: start-up points it
 // at the intro's own check, which ends the intro when Escape is pending.
@@ -18,11 +19,7 @@ constexpr int kGlyphTableSize = 'Z' + 1;
 extern int32_t glyphX[kGlyphTableSize];
 extern int32_t glyphRow[kGlyphTableSize];
 
-constexpr int16_t kGlyphWidth = 16;
-constexpr int16_t kGlyphHeight = 17;
-
-// Fills glyphX and glyphRow: 'A'-'S' in sheet rows 0-16, 'T'-'Z', '!' and the
-// apostrophe in sheet rows 17-33.
+// Fills glyphX and glyphRow with the cells of text/font_cells.h.
 void buildGlyphTables();
 
 // Copies the cell, background included, to columns 1-319 only (column 0 is

@@ -10,6 +10,7 @@
 
 #include "artwork.h"
 #include "tagline_letters.h"
+#include "text/font_cells.h"
 
 namespace {
 
@@ -25,6 +26,41 @@ TEST(ArtworkPictures, TheShippedLogoAndFontAreTheShippedFilesByteForByte) {
                 fileBytes(ASSETS_DIR "/logo.png"));
     EXPECT_TRUE(artwork::encodeIndexedPng(artwork::drawFont()) ==
                 fileBytes(ASSETS_DIR "/font.png"));
+}
+
+TEST(ArtworkPictures, TheFontsFirstTwoGlyphRowsAreTheSheetOf28GlyphsWhereNoNewCellLies) {
+    // fixtures/font-28-glyphs.png is the sheet before the digits, the full
+    // stop and the comma, as the generator's Python form drew it.
+    artwork::IndexedPicture sheet = artwork::drawFont();
+    ASSERT_EQ(sheet.height, 51);
+    sheet.height = 34;
+    sheet.pixels.resize(320 * 34);
+    for (char c : std::string("0123456789.")) {
+        const FontCell cell = fontCell(c);
+        ASSERT_TRUE(cell.row >= 0 && cell.row < 34) << c;
+        int body = 0;
+        for (int y = cell.row; y < cell.row + kGlyphHeight; ++y) {
+            for (int x = cell.x; x < cell.x + kGlyphWidth; ++x) {
+                body += sheet.pixels[320 * y + x] == 255;
+                sheet.pixels[320 * y + x] = 2;  // the band's colour, as the cell was
+            }
+        }
+        EXPECT_GT(body, 0) << c;
+    }
+    EXPECT_TRUE(artwork::encodeIndexedPng(sheet) == fileBytes(FIXTURES_DIR "/font-28-glyphs.png"));
+}
+
+TEST(ArtworkPictures, EveryCellOfTheSheetHoldsItsCharactersGlyph) {
+    const artwork::IndexedPicture sheet = artwork::drawFont();
+    std::set<std::vector<uint8_t>> seen;
+    for (const FontCell& cell : allFontCells()) {
+        std::vector<uint8_t> pixels;
+        for (int y = cell.row; y < cell.row + kGlyphHeight; ++y) {
+            for (int x = cell.x; x < cell.x + kGlyphWidth; ++x) pixels.push_back(sheet.at(x, y));
+        }
+        EXPECT_NE(std::count(pixels.begin(), pixels.end(), 255), 0) << cell.c;
+        EXPECT_TRUE(seen.insert(pixels).second) << cell.c << " repeats a cell";
+    }
 }
 
 // Together these draw every character of both alphabets, in the full size and

@@ -147,7 +147,7 @@ TEST(KitRefusals, EachSaysWhatIsWrong) {
     } cases[] = {
         {"an area over the segment's room",
          [&] { return kit::writeExe(stock, Bytes(40000, 0)).error; },
-         "more than the 36208 the program's segment has room for"},
+         "more than the 36176 the program's segment has room for"},
         {"a broken stock file",
          [&] {
              Bytes broken(stock.begin(), stock.end());

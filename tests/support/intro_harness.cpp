@@ -23,7 +23,7 @@ namespace test {
 namespace {
 
 constexpr uint16_t kLogoBytes = 35200;
-constexpr uint16_t kFontBytes = 10704;
+constexpr uint16_t kFontBytes = sizeof fontSheet;
 constexpr uint32_t kBiosTimeOfDay = 0x46C;
 
 void setDac(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
@@ -125,8 +125,11 @@ Screen startUpPicture() {
 CellOrigin cellOf(char c) {
     if (c >= 'A' && c <= 'S') return {16 * (c - 'A'), 0};
     if (c >= 'T' && c <= 'Z') return {16 * (c - 'T'), 17};
+    if (c >= '0' && c <= '9') return {160 + 16 * (c - '0'), 17};
     if (c == '!') return {112, 17};
     if (c == '\'') return {128, 17};
+    if (c == '.') return {304, 0};
+    if (c == ',') return {0, 34};
     return {0, 0};
 }
 

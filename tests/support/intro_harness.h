@@ -75,8 +75,8 @@ std::vector<uint8_t> screenRow(const Screen& s, int y);
 Screen startUpPicture();
 
 // A glyph cell as the design places it in the font sheet: sheet column and
-// row of its top-left corner ('A'-'S' in glyph row 0, 'T'-'Z', '!' and the
-// apostrophe in glyph row 1).
+// row of its top-left corner ('A'-'S' and '.' in glyph row 0, 'T'-'Z', '!',
+// the apostrophe and '0'-'9' in glyph row 1, ',' in glyph row 2).
 struct CellOrigin {
     int x, row;
 };

@@ -72,6 +72,8 @@ TEST(GlyphTables, PlaceEveryCharacterAtItsCellAndEveryOtherCodeAtZero) {
     }
     EXPECT_EQ(x['S'], 288);
     EXPECT_EQ(x['Z'], 96);
+    EXPECT_EQ(x['9'], 304);
+    EXPECT_EQ(row[','], 34);
 }
 
 // ---- drawing, clipped -------------------------------------------------------------

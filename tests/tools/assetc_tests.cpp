@@ -341,7 +341,14 @@ const BrokenCase kBrokenCases[] = {
          s.font.pixels.resize(320 * 33);
          return std::string(": the picture is 320x33");
      },
-     "the font sheet is 320x34"},
+     "the font sheet is 320x51 (3 rows of 16x17 glyph cells)"},
+    {"FontOfTwoGlyphRows", "font.png",
+     [](Sources& s) {
+         s.font.height = 34;  // the sheet before it held the digits
+         s.font.pixels.resize(320 * 34);
+         return std::string(": the picture is 320x34");
+     },
+     "the font sheet is 320x51"},
     {"FontInTrueColour", "font.png",
      [](Sources& s) {
          s.fontForm = Form::kRgb;
@@ -389,8 +396,10 @@ const BrokenCase kBrokenCases[] = {
                 "line has 18 characters; at most 17 fit on the screen"),
     messageLine("LowerCaseLetter", "    HAVE FUN!    ", "\"    HaVE FUN!    \"", ":7",
                 "character 'a' is not in the font"),
-    messageLine("Digit", "   BLA BLA BLA   ", "\"   BLA BLA BLA 2 \"", ":17",
-                "character '2' is not in the font"),
+    messageLine("QuestionMark", "   BLA BLA BLA   ", "\"   BLA BLA BLA ? \"", ":17",
+                "character '?' is not in the font; messages use only A-Z, 0-9, '!', '.', ','"),
+    messageLine("Colon", "   BLA BLA BLA   ", "\"   BLA BLA BLA:  \"", ":16",
+                "character ':' is not in the font"),
     messageLine("Tab", "    HAVE FUN!    ", "\"    HAVE\tFUN!    \"", ":10",
                 "character 0x09 is not in the font"),
     messageLine("Unquoted", "    HAVE FUN!    ", "    HAVE FUN!    ", "",
@@ -472,11 +481,21 @@ TEST_F(AssetcTest, ShippedSourcesCompileOverAnEarlierOutput) {
     for (const char* definition :
          {"#include \"assets/data.h\"", "const uint8_t palette[768] = {",
           "PC_FAR_DATA const uint8_t logoImage[35200] = {",
-          "PC_FAR_DATA const uint8_t fontSheet[10704] = {", "const Line messageLines[26] = {",
+          "PC_FAR_DATA const uint8_t fontSheet[16016] = {", "const Line messageLines[26] = {",
           "{16, {'H', 'E', 'R', 'E', ' ', 'I', 'S', ' ', 'B', 'R', 'O', 'V', 'E', 'N', '\\'', "
           "'S'}},"}) {
         EXPECT_NE(source.find(definition), std::string::npos) << definition;
     }
+}
+
+TEST_F(AssetcTest, DigitsFullStopsAndCommasAreInTheFont) {
+    Sources sources = shippedSources();
+    changeMessageLine(sources, "HERE IS BROVEN'S", "\"SINCE 1994, V2.0\"");
+    const Outcome r = run(writeSources(sources));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(readText(output()).find("{16, {'S', 'I', 'N', 'C', 'E', ' ', '1', '9', '9', '4', "
+                                      "',', ' ', 'V', '2', '.', '0'}},"),
+              std::string::npos);
 }
 
 // A byte-order mark that an editor put at the start of the messages or the
@@ -596,12 +615,12 @@ TEST(EmbeddedAssets, LogoImageIsThePicture) {
     EXPECT_TRUE(std::equal(logo.pixels.begin(), logo.pixels.end(), logoImage));
 }
 
-TEST(EmbeddedAssets, FontSheetIsThePictureUpToTheApostrophesCell) {
+TEST(EmbeddedAssets, FontSheetIsThePictureUpToTheCommasCell) {
     const Picture font = testpng::readPicture(ASSETS_DIR "/font.png");
-    ASSERT_EQ(font.pixels.size(), 320u * 34u);
-    // 33 whole rows and row 33 up to the apostrophe cell's last pixel, (143, 33).
+    ASSERT_EQ(font.pixels.size(), 320u * 51u);
+    // 50 whole rows and row 50 up to the comma cell's last pixel, (15, 50).
+    ASSERT_EQ(sizeof fontSheet, 50u * 320u + 16u);
     EXPECT_TRUE(std::equal(fontSheet, fontSheet + sizeof fontSheet, font.pixels.begin()));
-    EXPECT_EQ(fontSheet[sizeof fontSheet - 1], font.pixels[33 * 320 + 143]);
 }
 
 TEST(EmbeddedAssets, MessageLinesKeepTheirSpaces) {

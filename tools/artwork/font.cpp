@@ -9,19 +9,10 @@
 namespace artwork {
 namespace {
 
-constexpr int kCellWidth = 16;
-constexpr int kCellHeight = 17;
 constexpr uint8_t kBandColour = 2;
 constexpr uint8_t kOutline = 1;
 constexpr uint8_t kBody = kBarLight;
 constexpr uint8_t kShade = kBarDark;
-
-// The sheet position of a character's cell.
-Point cellOf(char c) {
-    if (c >= 'A' && c <= 'S') return {kCellWidth * (c - 'A'), 0};
-    if (c >= 'T' && c <= 'Z') return {kCellWidth * (c - 'T'), kCellHeight};
-    return {c == '!' ? 112 : 128, kCellHeight};
-}
 
 // The glyph's pixels in cell coordinates, with their colours.
 std::map<Point, uint8_t> glyphPixels(const FontGlyph& glyph) {
@@ -85,10 +76,9 @@ void drawBall(Canvas& canvas) {
 
 IndexedPicture drawFont(const ColourScheme& scheme) {
     Canvas canvas(kFontSheetWidth, kFontSheetHeight, kBandColour);
-    for (const FontGlyph& glyph : fontGlyphs()) {
-        const Point cell = cellOf(glyph.c);
-        for (const auto& [p, colour] : glyphPixels(glyph)) {
-            canvas.put(cell.x + p.x, cell.y + p.y, colour);
+    for (const FontCell& cell : allFontCells()) {
+        for (const auto& [p, colour] : glyphPixels(fontGlyph(cell.c))) {
+            canvas.put(cell.x + p.x, cell.row + p.y, colour);
         }
     }
     drawBall(canvas);

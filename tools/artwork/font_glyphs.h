@@ -15,5 +15,7 @@ struct FontGlyph {
 };
 
 std::span<const FontGlyph> fontGlyphs();
+// The glyph of `c`; every character of the sheet has one.
+const FontGlyph& fontGlyph(char c);
 
 }  // namespace artwork

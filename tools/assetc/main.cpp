@@ -43,7 +43,7 @@ assetc::IntroAssets loadAssets(const Options& options, const artwork::ColourSche
     const assetc::IndexedPicture font = assetc::readIndexedPng(options.font, assetc::fontSizeFault);
     assetc::checkFont(options.font, font, options.logo, logo);
     assets.logoImage = logo.pixels;
-    assets.fontSheet.assign(font.pixels.begin(), font.pixels.begin() + assetc::kFontSheetBytes);
+    assets.fontSheet.assign(font.pixels.begin(), font.pixels.begin() + kFontSheetBytes);
     assets.messageLines = assetc::readMessages(options.messages);
     assets.creditLines = assetc::readCredits(options.credits);
     return assets;
@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     app.add_option("--logo", options.logo, "the 320x110 indexed logo PNG")
         ->required()
         ->check(common::notEmpty());
-    app.add_option("--font", options.font, "the 320x34 indexed font sheet PNG")
+    app.add_option("--font", options.font,
+                   "the 320x" + std::to_string(assetc::kFontHeightPx) + " indexed font sheet PNG")
         ->required()
         ->check(common::notEmpty());
     app.add_option("--messages", options.messages, "the 26 message lines")

@@ -1,13 +1,14 @@
 #include "messages.h"
 
 #include "asset_error.h"
+#include "text/font_cells.h"
 
 namespace assetc {
 namespace {
 
 // The characters the font sheet has a cell for, and the space.
 bool inFont(char c) {
-    return (c >= 'A' && c <= 'Z') || c == '!' || c == '\'' || c == ' ';
+    return c == ' ' || inFontSheet(c);
 }
 
 }  // namespace
@@ -16,8 +17,8 @@ std::optional<LineFault> messageLineFault(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (!inFont(text[i])) {
             return LineFault{i, "character " + characterText(text[i]) +
-                                    " is not in the font; messages use only A-Z, '!', the "
-                                    "apostrophe and the space"};
+                                    " is not in the font; messages use only A-Z, 0-9, '!', "
+                                    "'.', ',', the apostrophe and the space"};
         }
     }
     if (text.size() > kMessageCharsMax) {

@@ -113,7 +113,8 @@ std::string logoSizeFault(int width, int height) {
 std::string fontSizeFault(int width, int height) {
     if (width == kScreenWidthPx && height == kFontHeightPx) return {};
     return "the picture is " + std::to_string(width) + "x" + std::to_string(height) +
-           "; the font sheet is 320x34 (two rows of 16x17 glyph cells)";
+           "; the font sheet is 320x" + std::to_string(kFontHeightPx) + " (" +
+           std::to_string(kFontHeightPx / kGlyphHeight) + " rows of 16x17 glyph cells)";
 }
 
 void checkLogo(const std::string& path, const IndexedPicture& logo) {

@@ -9,6 +9,7 @@
 
 #include "indexed_png.h"
 #include "palette.h"
+#include "text/font_cells.h"
 
 namespace assetc {
 
@@ -22,10 +23,7 @@ using artwork::widenDac;
 
 constexpr int kScreenWidthPx = 320;
 constexpr int kLogoHeightPx = 110;
-constexpr int kFontHeightPx = 34;
-// The font sheet as embedded: 33 whole rows and the first 144 bytes of row 33,
-// which end at the apostrophe's cell.
-constexpr size_t kFontSheetBytes = 33 * kScreenWidthPx + 144;
+constexpr int kFontHeightPx = kFontSheetHeight;
 
 // The logo's background colour, and the bottom band's two edge rows that are
 // background from end to end.
