@@ -493,13 +493,16 @@ INSTANTIATE_TEST_SUITE_P(Drivers, Play, testing::ValuesIn(kPlayCases),
 // of 40 x 12, a channel muted by its key, then quit.
 TEST_F(Programs, PlayDrawsTheTrackerViewInATerminal) {
     if (run("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
-    const std::string tmux = "tmux -L songtool-test-" + std::to_string(getpid()) + " ";
+
     struct Pane {
         int width, height;
         const char* header;  // what the channel header line starts with
     };
     for (const Pane pane :
          {Pane{80, 24, "   1      |2 muted|3      |"}, Pane{40, 12, "   1  |2 m|3  |"}}) {
+        // A server of its own for each pane: the last one may still be going away.
+        const std::string tmux = "tmux -L songtool-test-" + std::to_string(getpid()) + "-" +
+                                 std::to_string(pane.width) + " ";
         const std::string size = std::to_string(pane.width) + " -y " + std::to_string(pane.height);
         ASSERT_EQ(run(tmux + "new-session -d -s play -x " + size + " 'SDL_AUDIODRIVER=dummy " +
                       SONGTOOL + " play " + SONG_SOURCE + " --from 4:8; sleep 10'")

@@ -221,8 +221,9 @@ Commands defineCommands(CLI::App& app, Options& o) {
     addRender(c.render, o.render);
     c.play = app.add_subcommand(
         "play",
-        "play it in real time through the sound card, showing order, pattern and row; Space "
-        "pauses, Escape or q quits");
+        "play it in real time through the sound card with a tracker's view of the playing rows; "
+        "Space pauses, Escape or q quits, 1-9 mute or unmute a channel, shifted 1-9 hear it "
+        "alone, 0 all channels");
     c.play->add_option("FILE", o.path, "a module file or a song source (default: the shipped song)")
         ->check(common::notEmpty());
     c.play->add_option("--from", o.from,
