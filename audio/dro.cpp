@@ -149,7 +149,7 @@ bool DroWriter::save(const std::string& path, uint64_t endMs, std::string* error
 }
 
 std::optional<DroCapture> readDro(const std::vector<uint8_t>& bytes, std::string* error) {
-    if (bytes.size() < kFixedHeaderBytes || std::memcmp(bytes.data(), kMagic, sizeof kMagic)) {
+    if (bytes.size() < kFixedHeaderBytes || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
         fail(error, "not a DOSBox Raw OPL capture");
         return std::nullopt;
     }

@@ -47,6 +47,20 @@ set(DOS_CXX_FLAGS
   -Wall -Wextra ${DOS_WERROR}
   -DPC_DOS -I${DOS_PROJECT_ROOT}
 )
+# The DOS sources' own compile database, build/pc/dos/compile_commands.json
+# (CMake's covers only the host build), so that clang-tidy and editors see
+# them with the flags they are built with: written once the configure is done.
+function(dos_write_compile_database)
+  get_property(entries GLOBAL PROPERTY DOS_COMPILE_ENTRIES)
+  list(JOIN entries ",\n" body)
+  file(WRITE ${CMAKE_BINARY_DIR}/pc/dos/compile_commands.json "[\n${body}\n]\n")
+endfunction()
+get_property(dos_database_deferred GLOBAL PROPERTY DOS_COMPILE_DATABASE_DEFERRED)
+if(NOT dos_database_deferred)
+  set_property(GLOBAL PROPERTY DOS_COMPILE_DATABASE_DEFERRED TRUE)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL dos_write_compile_database)
+endif()
+
 set(DOS_LD_FLAGS -m elf_i386 -nostdlib -z noexecstack --no-warn-rwx-segments --gc-sections --orphan-handling=error)
 
 function(dos_add_executable target)
@@ -75,6 +89,15 @@ function(dos_add_executable target)
       COMMENT "DOS: compiling ${relative}"
       VERBATIM)
     list(APPEND objects ${object})
+    get_property(listed GLOBAL PROPERTY DOS_COMPILE_FILES)
+    if(source MATCHES "\\.cpp$" AND NOT source IN_LIST listed)
+      set_property(GLOBAL APPEND PROPERTY DOS_COMPILE_FILES ${source})
+      # The one flag clang spells otherwise, for the tools that read it.
+      list(JOIN DOS_CXX_FLAGS " " flags)
+      string(REPLACE "-mpreferred-stack-boundary=2" "-mstack-alignment=4" flags "${flags}")
+      set_property(GLOBAL APPEND PROPERTY DOS_COMPILE_ENTRIES
+        "{\"directory\": \"${CMAKE_BINARY_DIR}\", \"file\": \"${source}\", \"command\": \"${DOS_CXX} ${flags} -c ${source} -o ${object}\"}")
+    endif()
   endforeach()
 
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${target}.elf)

@@ -9,7 +9,7 @@ build=(cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev libsamplerate
        libgtest-dev libgmock-dev googletest libbenchmark-dev ffmpeg
        console-data help2man)
 web=("${build[@]}" emscripten nodejs node-acorn python3)
-test=("${web[@]}" clang libclang-rt-14-dev clang-format dosbox xvfb xdotool x11-apps imagemagick
+test=("${web[@]}" clang libclang-rt-14-dev clang-format clang-tidy dosbox xvfb xdotool x11-apps imagemagick
       sox chromium chromium-driver python3-selenium python3-pil python3-numpy xz-utils tmux)
 
 case "${1:-build}" in

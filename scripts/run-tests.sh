@@ -5,7 +5,9 @@
 #   2. clang with AddressSanitizer and UndefinedBehaviorSanitizer, warnings as
 #      errors: the same tests in build-clang/, less the web page (em++ builds
 #      it the same way in both; it is tested in the first);
-#   3. the layout of every C++ file against .clang-format.
+#   3. the layout of every C++ file against .clang-format;
+#   4. clang-tidy's checks (.clang-tidy) over the product code, INTRO.EXE's
+#      sources included, and its limits on functions and files.
 # Arguments go to the first ctest run (e.g. -R introcap).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -20,3 +22,4 @@ cmake --build "$root/build-clang" -j "$(nproc)"
 ctest --test-dir "$root/build-clang" --output-on-failure -j "$(nproc)"
 
 "$root/scripts/check-format.sh"
+"$root/scripts/run-clang-tidy.sh" "$root/build"

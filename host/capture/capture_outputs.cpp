@@ -197,6 +197,7 @@ void CaptureOutputs::commit(const std::function<std::string(const std::string& f
     if (!failed() && writeSummary(summary(failure_))) {
         all.push_back({"--summary", &summary_});
         std::vector<common::OutputFile*> files;
+        files.reserve(all.size());
         for (const auto& [option, file] : all) files.push_back(file);
         std::string error;
         size_t at = 0;

@@ -32,10 +32,12 @@ constexpr int kFirstChildFd = 3;
 bool spawn(const std::vector<std::string>& arguments, int stdinFd, const std::vector<int>& files,
            pid_t& pid, std::string& error) {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     // Copies above any target number, so that no dup2 overwrites a source.
     std::vector<int> copies;
+    copies.reserve(files.size());
     for (int fd : files) copies.push_back(fcntl(fd, F_DUPFD_CLOEXEC, 64));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

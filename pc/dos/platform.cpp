@@ -62,28 +62,34 @@ void sti() {
 
 // ---- interrupt vectors ----------------------------------------------------
 
+// A register the compiler hands to a service call is declared "+" whenever the
+// service may change it (the documented results, and AX, which some versions
+// and BIOSes return changed): with -mregparm=3 the compiler keeps arguments in
+// EAX and would trust a value that an input-only operand says survives.
 FarPtr dosGetVector(uint8_t vector) {
     uint16_t segment, offset;
+    uint16_t ax = static_cast<uint16_t>(kDosGetVector << 8 | vector);
     asm volatile(
         "pushw %%es\n\t"
         "int $0x21\n\t"
         "movw %%es, %0\n\t"
         "popw %%es"
-        : "=r"(segment), "=b"(offset)
-        : "a"(static_cast<uint16_t>(kDosGetVector << 8 | vector)));
+        : "=r"(segment), "=b"(offset), "+a"(ax)
+        :
+        : "cc");
     return FarPtr{offset, segment};
 }
 
 void dosSetVector(uint8_t vector, FarPtr handler) {
+    uint16_t ax = static_cast<uint16_t>(kDosSetVector << 8 | vector);
     asm volatile(
         "pushw %%ds\n\t"
         "movw %w2, %%ds\n\t"
         "int $0x21\n\t"
         "popw %%ds"
-        :
-        : "a"(static_cast<uint16_t>(kDosSetVector << 8 | vector)), "d"(wide(handler.offset)),
-          "r"(wide(handler.segment))
-        : "memory");
+        : "+a"(ax)
+        : "d"(wide(handler.offset)), "r"(wide(handler.segment))
+        : "memory", "cc");
 }
 
 // A slot already running `handler` is handed out again, so that hooking,
@@ -104,14 +110,16 @@ FarPtr interruptEntry(InterruptHandler handler) {
 
 // ---- video BIOS -----------------------------------------------------------
 
-// Some video BIOSes do not preserve BP, SI and DI across INT 10h.
+// Some video BIOSes do not preserve BP, SI and DI across INT 10h, and many
+// return a value in AL from function 00h.
 void biosSetVideoMode(uint8_t mode) {
+    uint16_t ax = mode;
     asm volatile(
         "pushl %%ebp\n\t"
         "int $0x10\n\t"
         "popl %%ebp"
+        : "+a"(ax)
         :
-        : "a"(static_cast<uint16_t>(mode))
         : "ebx", "ecx", "edx", "esi", "edi", "memory", "cc");
 }
 
@@ -131,7 +139,8 @@ uint16_t dosWrite(const char* text, uint16_t length) {
 }
 
 void dosExit(uint8_t code) {
-    asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(kDosExit << 8 | code)));
+    // Does not return: what it would change is never looked at.
+    asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(kDosExit << 8 | code)) : "memory");
     __builtin_unreachable();
 }
 
@@ -341,9 +350,11 @@ void farPoke(FarPtr address, uint8_t value) {
 
 // ---- BIOS time of day -----------------------------------------------------
 
+// Function 00h returns the ticks in CX:DX and the midnight flag in AL.
 uint32_t biosTimeOfDay() {
     uint16_t high, low;
-    asm volatile("int $0x1A" : "=c"(high), "=d"(low) : "a"(static_cast<uint16_t>(0)) : "cc");
+    uint16_t ax = 0;
+    asm volatile("int $0x1A" : "=c"(high), "=d"(low), "+a"(ax) : : "cc");
     return static_cast<uint32_t>(high) << 16 | low;
 }
 

@@ -19,7 +19,8 @@ constexpr Time kNever = UINT64_MAX;
 // sound files and devices are told (49716): one sample every 288 periods.
 constexpr double kOplSampleRateHz = static_cast<double>(kCrystalHz) / kOplSamplePeriod;
 constexpr uint32_t kOplNominalRateHz = 49716;
-static_assert(kOplNominalRateHz == static_cast<uint32_t>(kOplSampleRateHz + 0.5),
+static_assert(kOplNominalRateHz - 0.5 <= kOplSampleRateHz &&
+                  kOplSampleRateHz < kOplNominalRateHz + 0.5,
               "the nominal rate is the chip's rounded");
 
 // One ISA bus I/O cycle as a 386 makes it, about 1 us: long enough that the

@@ -23,7 +23,7 @@ constexpr char kPrompt[] = "\r\nC:\\>";
 
 }  // namespace
 
-Machine::Machine(MachineOptions options, std::unique_ptr<OplChip> chip)
+Machine::Machine(const MachineOptions& options, std::unique_ptr<OplChip> chip)
     : options_(options),
       bios_(memory_),
       dos_(memory_, options.nearHeapBytes),

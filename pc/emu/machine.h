@@ -78,7 +78,7 @@ class Machine {
     static constexpr uint16_t kProgramSegment = 0x1000;
 
     // `chip` stands behind the AdLib ports when options.oplPresent is set.
-    explicit Machine(MachineOptions options = {}, std::unique_ptr<OplChip> chip = nullptr);
+    explicit Machine(const MachineOptions& options = {}, std::unique_ptr<OplChip> chip = nullptr);
     ~Machine();
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
