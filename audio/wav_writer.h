@@ -43,7 +43,6 @@ class WavWriter {
     void abandon();
 
     bool isOpen() const { return out_.isOpen(); }
-    uint64_t samplesWritten() const { return samples_; }
     const std::string& error() const { return error_; }
 
   private:

@@ -30,10 +30,6 @@ pc::FarPtr takePictureBuffer(uint16_t bytes) {
     return block;
 }
 
-void waitRetraces(int n) {
-    while (n-- > 0) waitRetrace();
-}
-
 }  // namespace
 
 void introMain() {

@@ -41,6 +41,10 @@ void waitRetrace() {
     }
 }
 
+void waitRetraces(int n) {
+    while (n-- > 0) waitRetrace();
+}
+
 void putPixel(int16_t x, int16_t y, uint8_t colour) {
     const uint16_t offset = static_cast<uint16_t>(static_cast<uint16_t>(y) * kScreenWidth + x);
     pc::farPoke(pc::farOffset(pc::frameBuffer(), offset), colour);

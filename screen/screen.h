@@ -56,6 +56,8 @@ void enterGraphicsMode();
 // Returns just after the end of the next vertical retrace (or of the retrace
 // in progress). The only clock of the main path.
 void waitRetrace();
+// n calls of waitRetrace: between n - 1 and n frames.
+void waitRetraces(int n);
 
 // Stores a colour at 320 * y + x, in 16-bit arithmetic; nothing is clipped.
 void putPixel(int16_t x, int16_t y, uint8_t colour);

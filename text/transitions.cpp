@@ -28,10 +28,6 @@ constexpr uint8_t kDrop = 2;
 
 enum class Direction { show, hide };
 
-void waitFrames(int n) {
-    while (n-- > 0) waitRetrace();
-}
-
 int16_t restX(int k) {
     return static_cast<int16_t>(kRestX + kGlyphWidth * k);
 }
@@ -75,12 +71,12 @@ void letterByLetter(Direction d, const Line& line1, const Line& line2) {
     auto put = d == Direction::show ? drawGlyph : eraseGlyph;
     for (int k = 1; k <= lengthOf(line1); ++k) {
         put(restX(k), kFirstLineY, static_cast<uint8_t>(line1.text[k - 1]));
-        waitFrames(kLetterFrames);
+        waitRetraces(kLetterFrames);
     }
-    waitFrames(kLetterFrames);
+    waitRetraces(kLetterFrames);
     for (int k = lengthOf(line2); k >= 1; --k) {
         put(restX(k), kSecondLineY, static_cast<uint8_t>(line2.text[k - 1]));
-        waitFrames(kLetterFrames);
+        waitRetraces(kLetterFrames);
     }
 }
 
