@@ -2,26 +2,12 @@
 // that takes any bytes and either refuses them with a one-line reason or
 // returns the module decoded, and the printer of its structure. Shared by
 // songpack (which checks what it packs), songtool, the tests and the fuzz
-// target; it depends on nothing but the standard library.
+// target; it depends on nothing but the standard library and player/song.h.
 //
-//   offset                  bytes          field
-//   0                       24             title                  (never read by the player)
-//   24                      24             author                 (never read)
-//   48                      26 x 34        instruments: 23 name bytes (never read), 11 data bytes
-//   932                     1              songLength: order entries played, 1..128
-//   933                     1              lastPattern: patterns - 1, 0..254
-//   934                     128            orderList
-//   1062                    9              reserved               (never read)
-//   1071                    1              version                (never read)
-//   1072                    18 x patterns  patternTable: 9 track-number words per pattern
-//   1072 + 18 x patterns    2              trackCount, 1..576
-//   next                    ...            track records: a track-number word, then packed items
-//
-// Packed items of a track, read until they cover 64 rows or more:
-//
-//   1nnnnnnn                    an empty stretch of n rows
-//   0ppppppp wwwwwwww wwwwwwww  an event: parameter p, then the word w, low byte first
-//   w = nnnn ooo iiiii cccc     note (bits 12-15), octave (9-11), instrument (4-8), command (0-3)
+// The layout is drawn once, in player/song.h, with the offsets this file
+// takes from there. What the checker adds to it are the ranges the player
+// relies on: songLength 1..128, lastPattern 0..254, trackCount 1..576,
+// a parameter 0..127, a note 0..12, and at most kLargestModule bytes in all.
 #pragma once
 
 #include <stddef.h>
