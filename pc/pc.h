@@ -142,6 +142,13 @@ void farFillRows(FarPtr destination, uint8_t value, uint16_t width, uint16_t row
 uint8_t farPeek(FarPtr address);
 void farPoke(FarPtr address, uint8_t value);
 
+#if !defined(PC_DOS)
+// The emulated PC's memory at a far address as ordinary bytes, up to the end
+// of its segment: the song copy, which the player reads with plain loads
+// there (and through FS on DOS).
+const uint8_t* farBytes(FarPtr address);
+#endif
+
 // ---- BIOS time of day (INT 1Ah function 00h) -------------------------------
 
 // Timer ticks since midnight, as the system timer handler counts them.

@@ -39,6 +39,8 @@ void timerStart(uint8_t mode) {
 void timerHandler() {
     // The platform's entry has saved the interrupted program's registers.
     // Interrupts stay masked: ticks never nest, and a key waits for the end.
+    selectSong(songPointer);
+    selectSong(songPointer);
     playerTick(songPointer, *statePointer);
     pc::outb(pc::kPicCommandPort, pc::kEndOfInterrupt);
 }

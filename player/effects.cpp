@@ -38,11 +38,11 @@ void setDepthBit(uint8_t bit, uint8_t on) {
 
 }  // namespace
 
-void arpeggioReset(const uint8_t*, PlayerState& state, uint8_t channel, uint8_t) {
+void arpeggioReset(SongRef, PlayerState& state, uint8_t channel, uint8_t) {
     state.voice[channel].arpStep = 0;
 }
 
-void arpeggioTick(const uint8_t*, PlayerState& state, uint8_t channel, uint8_t param) {
+void arpeggioTick(SongRef, PlayerState& state, uint8_t channel, uint8_t param) {
     if (param == 0) return;
     ChannelVoice& voice = state.voice[channel];
     const uint8_t step = voice.arpStep;
@@ -63,7 +63,7 @@ void arpeggioTick(const uint8_t*, PlayerState& state, uint8_t channel, uint8_t p
     setFrequency(channel, static_cast<int16_t>(pitchOf(note, octave) + voice.slide));
 }
 
-void slideUp(const uint8_t*, PlayerState& state, uint8_t channel, uint8_t param) {
+void slideUp(SongRef, PlayerState& state, uint8_t channel, uint8_t param) {
     ChannelVoice& voice = state.voice[channel];
     const int16_t base = basePitch(voice);
     voice.slide = static_cast<int16_t>(voice.slide + param);
@@ -75,7 +75,7 @@ void slideUp(const uint8_t*, PlayerState& state, uint8_t channel, uint8_t param)
     setFrequency(channel, pitch);
 }
 
-void slideDown(const uint8_t*, PlayerState& state, uint8_t channel, uint8_t param) {
+void slideDown(SongRef, PlayerState& state, uint8_t channel, uint8_t param) {
     ChannelVoice& voice = state.voice[channel];
     const int16_t base = basePitch(voice);
     voice.slide = static_cast<int16_t>(voice.slide - param);
@@ -87,7 +87,7 @@ void slideDown(const uint8_t*, PlayerState& state, uint8_t channel, uint8_t para
     setFrequency(channel, pitch);
 }
 
-void setLevels(const uint8_t*, PlayerState& state, uint8_t channel) {
+void setLevels(SongRef, PlayerState& state, uint8_t channel) {
     // Digit d gives 63 - 7d, which is 7d XOR 63; tens 10..12 store 121, 114
     // and 107, of which the volume stage uses the low six bits.
     const uint8_t t = tens(state.evParam);
@@ -96,25 +96,25 @@ void setLevels(const uint8_t*, PlayerState& state, uint8_t channel) {
     if (u != 0) state.modulatorLevel[channel] = static_cast<uint8_t>((kLevelStep * u) ^ kMaxLevel);
 }
 
-void setVolume(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t param) {
+void setVolume(SongRef song, PlayerState& state, uint8_t channel, uint8_t param) {
     // The volume curve ends at 63: a louder setting is full volume.
     state.voice[channel].volume = param > kFullVolume ? kFullVolume : param;
     applyVolume(song, state, channel);
 }
 
-void positionJump(const uint8_t*, PlayerState&, uint8_t, uint8_t param) {
+void positionJump(SongRef, PlayerState&, uint8_t, uint8_t param) {
     jumpOrder = param;
     jumpRow = 0;
     jumpPending = 1;
 }
 
-void patternBreak(const uint8_t*, PlayerState& state, uint8_t, uint8_t param) {
+void patternBreak(SongRef, PlayerState& state, uint8_t, uint8_t param) {
     jumpRow = param & kPatternBreakRowMask;
     jumpOrder = static_cast<uint8_t>(state.orderPos + 1);
     jumpPending = 1;
 }
 
-void setSpeed(const uint8_t*, PlayerState& state, uint8_t, uint8_t param) {
+void setSpeed(SongRef, PlayerState& state, uint8_t, uint8_t param) {
     if (param == 0) {
         setTimerDivisor(kStoppedDivisor);
     } else if (param <= kMaxSpeed) {
@@ -125,13 +125,13 @@ void setSpeed(const uint8_t*, PlayerState& state, uint8_t, uint8_t param) {
     }
 }
 
-void tonePortaRow(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t param) {
+void tonePortaRow(SongRef song, PlayerState& state, uint8_t channel, uint8_t param) {
     if (state.evNote == 0) return;
     state.voice[channel].portaTarget = pitchOf(state.evNote, state.evOctave);
     tonePortaTick(song, state, channel, param);
 }
 
-void tonePortaTick(const uint8_t*, PlayerState& state, uint8_t channel, uint8_t) {
+void tonePortaTick(SongRef, PlayerState& state, uint8_t channel, uint8_t) {
     ChannelVoice& voice = state.voice[channel];
     const int16_t base = basePitch(voice);
     const int16_t target = static_cast<int16_t>(voice.portaTarget);
@@ -149,36 +149,36 @@ void tonePortaTick(const uint8_t*, PlayerState& state, uint8_t channel, uint8_t)
     setFrequency(channel, pitch);
 }
 
-void extendedRow(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t param) {
+void extendedRow(SongRef song, PlayerState& state, uint8_t channel, uint8_t param) {
     const uint8_t t = tens(param);
     if (t < kExtendedEntries && extendedRowEffects[t]) {
         extendedRowEffects[t](song, state, channel, units(param));
     }
 }
 
-void extendedTick(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t param) {
+void extendedTick(SongRef song, PlayerState& state, uint8_t channel, uint8_t param) {
     const uint8_t t = tens(param);
     if (t < kExtendedEntries && extendedTickEffects[t]) {
         extendedTickEffects[t](song, state, channel, units(param));
     }
 }
 
-void setAmDepth(const uint8_t*, PlayerState&, uint8_t, uint8_t units) {
+void setAmDepth(SongRef, PlayerState&, uint8_t, uint8_t units) {
     setDepthBit(kAmDepthBit, units);
 }
 
-void setVibratoDepth(const uint8_t*, PlayerState&, uint8_t, uint8_t units) {
+void setVibratoDepth(SongRef, PlayerState&, uint8_t, uint8_t units) {
     setDepthBit(kVibratoDepthBit, units);
 }
 
-void volumeUp(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t units) {
+void volumeUp(SongRef song, PlayerState& state, uint8_t channel, uint8_t units) {
     ChannelVoice& voice = state.voice[channel];
     const uint8_t volume = static_cast<uint8_t>(voice.volume + units);
     voice.volume = volume > kFullVolume ? kFullVolume : volume;
     applyVolume(song, state, channel);
 }
 
-void volumeDown(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t units) {
+void volumeDown(SongRef song, PlayerState& state, uint8_t channel, uint8_t units) {
     ChannelVoice& voice = state.voice[channel];
     voice.volume = voice.volume < units ? 0 : static_cast<uint8_t>(voice.volume - units);
     applyVolume(song, state, channel);

@@ -30,6 +30,7 @@
 
 #include <stdint.h>
 
+#include "player/song.h"
 #include "player/state.h"
 
 constexpr uint8_t kSetLevelsCommand = 3;
@@ -38,11 +39,9 @@ constexpr uint8_t kTonePortamentoCommand = 8;
 // A handler of the command tables, for `channel`, with the song copy and the
 // state in use. `param` is the row's parameter on the row tick (evParam, which
 // the voice's param holds too by then) and the voice's param on later ticks.
-using EffectHandler = void (*)(const uint8_t* song, PlayerState& state, uint8_t channel,
-                               uint8_t param);
+using EffectHandler = void (*)(SongRef song, PlayerState& state, uint8_t channel, uint8_t param);
 // A handler of the extended tables: `units` is the parameter's units digit.
-using ExtendedHandler = void (*)(const uint8_t* song, PlayerState& state, uint8_t channel,
-                                 uint8_t units);
+using ExtendedHandler = void (*)(SongRef song, PlayerState& state, uint8_t channel, uint8_t units);
 
 // Indexed by the command 0..15; a null entry does nothing.
 extern const EffectHandler rowEffects[16];
@@ -53,41 +52,41 @@ extern const ExtendedHandler extendedRowEffects[10];
 extern const ExtendedHandler extendedTickEffects[10];
 
 // Arpeggio, row: starts the cycle again from the plain note (arpStep 0).
-void arpeggioReset(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t param);
+void arpeggioReset(SongRef song, PlayerState& state, uint8_t channel, uint8_t param);
 // Arpeggio, later ticks: plays note, note + tens, note + units in turn (with
 // the slide); nothing with parameter 0.
-void arpeggioTick(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t param);
+void arpeggioTick(SongRef song, PlayerState& state, uint8_t channel, uint8_t param);
 // Slide up: raises the sounding pitch by param on every tick, up to 2713.
-void slideUp(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t param);
+void slideUp(SongRef song, PlayerState& state, uint8_t channel, uint8_t param);
 // Slide down: lowers the sounding pitch by param on every tick, down to 0.
-void slideDown(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t param);
+void slideDown(SongRef song, PlayerState& state, uint8_t channel, uint8_t param);
 // Set levels, inside noteOn: a nonzero tens digit d sets the carrier's base
 // level to 63 - 7d, a nonzero units digit the modulator's (9 = loudest).
-void setLevels(const uint8_t* song, PlayerState& state, uint8_t channel);
+void setLevels(SongRef song, PlayerState& state, uint8_t channel);
 // Set volume: the channel volume becomes param, 63 (full) for anything above.
-void setVolume(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t param);
+void setVolume(SongRef song, PlayerState& state, uint8_t channel, uint8_t param);
 // Position jump: after this row, continue at order entry param, row 0.
-void positionJump(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t param);
+void positionJump(SongRef song, PlayerState& state, uint8_t channel, uint8_t param);
 // Pattern break: after this row, continue at the next order entry, row param & 63.
-void patternBreak(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t param);
+void patternBreak(SongRef song, PlayerState& state, uint8_t channel, uint8_t param);
 // Speed or tempo: 1..31 ticks per row from this row on; 32..127 ticks per
 // second (not in polling mode); 0 the timer's slowest rate, 18.2 Hz.
-void setSpeed(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t param);
+void setSpeed(SongRef song, PlayerState& state, uint8_t channel, uint8_t param);
 // Tone portamento, row: the row's note becomes the glide's target (the note
 // itself is not started) and the glide makes its first step.
-void tonePortaRow(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t param);
+void tonePortaRow(SongRef song, PlayerState& state, uint8_t channel, uint8_t param);
 // Tone portamento, later ticks: glides the sounding pitch towards the target
 // by portaSpeed and stops exactly on it.
-void tonePortaTick(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t param);
+void tonePortaTick(SongRef song, PlayerState& state, uint8_t channel, uint8_t param);
 // Extended command, row: runs extendedRowEffects by the tens digit.
-void extendedRow(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t param);
+void extendedRow(SongRef song, PlayerState& state, uint8_t channel, uint8_t param);
 // Extended command, later ticks: runs extendedTickEffects by the tens digit.
-void extendedTick(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t param);
+void extendedTick(SongRef song, PlayerState& state, uint8_t channel, uint8_t param);
 // AM depth (register BDh bit 7): deep tremolo with units nonzero, shallow with 0.
-void setAmDepth(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t units);
+void setAmDepth(SongRef song, PlayerState& state, uint8_t channel, uint8_t units);
 // Vibrato depth (register BDh bit 6): deep with units nonzero, shallow with 0.
-void setVibratoDepth(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t units);
+void setVibratoDepth(SongRef song, PlayerState& state, uint8_t channel, uint8_t units);
 // Volume up by units, to 63 at most.
-void volumeUp(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t units);
+void volumeUp(SongRef song, PlayerState& state, uint8_t channel, uint8_t units);
 // Volume down by units, to 0 at least.
-void volumeDown(const uint8_t* song, PlayerState& state, uint8_t channel, uint8_t units);
+void volumeDown(SongRef song, PlayerState& state, uint8_t channel, uint8_t units);

@@ -4,14 +4,16 @@
 
 #include <stdint.h>
 
+#include "player/song.h"
 #include "player/state.h"
 
-// The design keeps both blocks behind far pointers; on our platforms they are
-// near heap blocks inside the data segment, so ordinary pointers.
+// The song copy is a DOS memory block of its own, so that a song of up to
+// kLargestSong bytes fits; the state is a near heap block in the data segment.
 struct MusicHandle {
-    uint8_t reserved[256];     // no operation reads or writes it
-    uint8_t statusFlag;        // set to 0 by freeSong; nothing else touches it
-    uint8_t* songCopy;         // the heap copy of songImage, kSongBytes long
+    uint8_t reserved[256];  // no operation reads or writes it
+    uint8_t statusFlag;     // set to 0 by freeSong; nothing else touches it
+    pc::FarPtr songCopy;    // the song of the data area, unpacked; songBytes long
+    uint16_t songBytes;
     PlayerState* playerState;  // the heap block of the state, sizeof(PlayerState)
 };
 
@@ -19,21 +21,21 @@ struct MusicHandle {
 extern MusicHandle musicHandle;
 
 // The song copy and the state in use, saved by playerInit for timerHandler.
-extern const uint8_t* songPointer;
+extern SongRef songPointer;
 extern PlayerState* statePointer;
 
-// Takes the song copy (6425 bytes) and then the state block (1314 bytes) from
-// the near heap and copies songImage into the first; the state is left as the
-// heap gives it. Returns false, with nothing left allocated and both pointers
-// null, when either block cannot be had.
+// Takes the song copy (the data area's song, unpacked into a DOS memory block
+// of its size) and then the state block (1314 bytes, near heap); the state is
+// left as the heap gives it. Returns false, with nothing left allocated and
+// both blocks null, when either cannot be had or the song's block is damaged.
 bool allocSong(MusicHandle& handle);
 
 // Sets statusFlag to 0 and gives both blocks back; the pointers become null.
 void freeSong(MusicHandle& handle);
 
-// Starts the player on `song` (a song copy) and `state` (a block of
-// sizeof(PlayerState) bytes): saves both for the tick, resets the chip, clears
+// Starts the player on `song` (a song copy of `songBytes` bytes) and `state`
+// (a block of sizeof(PlayerState) bytes): saves both for the tick, resets the chip, clears
 // the state, records where each track's packed rows begin (trackPtr), sets
 // tickCount and speed to 6, and ends with timerStart(pollingMode). Reads of the
 // song: lastPattern, trackCount and the track records only.
-void playerInit(const uint8_t* song, PlayerState* state, uint8_t pollingMode);
+void playerInit(SongRef song, PlayerState* state, uint8_t pollingMode, uint16_t songBytes);

@@ -11,7 +11,7 @@
 #include "player/song.h"
 
 PC_STATE MusicHandle musicHandle;
-PC_STATE const uint8_t* songPointer;
+PC_STATE SongRef songPointer;
 PC_STATE PlayerState* statePointer;
 
 namespace {
@@ -25,25 +25,25 @@ constexpr uint8_t kStartSpeed = 6;
 // leaves tracks undefined (silent) instead of sending the sequencer or this
 // walk outside the song or the state block. An empty stretch of 0 rows (byte
 // 80h) counts no rows, so the track goes on with the next byte.
-void buildTrackTable(const uint8_t* song, PlayerState* state) {
-    const uint8_t patterns = static_cast<uint8_t>(song[kLastPatternAt] + 1);
+void buildTrackTable(SongRef song, PlayerState* state, uint16_t songBytes) {
+    const uint8_t patterns = static_cast<uint8_t>(songByte(song, kLastPatternAt) + 1);
     uint16_t at = static_cast<uint16_t>(kPatternTableAt + kPatternBytes * patterns);
     uint16_t records = songWord(song, at);
     at = static_cast<uint16_t>(at + 2);
     for (; records != 0; --records) {
-        if (at > kSongBytes - 2) return;
+        if (at > songBytes - 2) return;
         const uint16_t track = songWord(song, at);
         at = static_cast<uint16_t>(at + 2);
         const uint16_t first = at;
         uint8_t rows = 0;  // at most 63 + 127
         while (rows < kRowsPerPattern) {
-            if (at >= kSongBytes) return;
-            const uint8_t item = song[at];
+            if (at >= songBytes) return;
+            const uint8_t item = songByte(song, at);
             if (item & kStretchBit) {
                 rows = static_cast<uint8_t>(rows + (item & kStretchRowsMask));
                 ++at;
             } else {
-                if (at > kSongBytes - kEventBytes) return;
+                if (at > songBytes - kEventBytes) return;
                 ++rows;
                 at = static_cast<uint16_t>(at + kEventBytes);
             }
@@ -55,38 +55,39 @@ void buildTrackTable(const uint8_t* song, PlayerState* state) {
 }  // namespace
 
 bool allocSong(MusicHandle& handle) {
-    handle.songCopy = static_cast<uint8_t*>(pc::nearAlloc(kSongBytes));
-    if (!handle.songCopy) return false;
+    const area::Block& song = introData.song;
+    handle.songCopy = pc::farAlloc(song.bytes);
+    if (pc::isNull(handle.songCopy)) return false;
+    handle.songBytes = song.bytes;
     handle.playerState = static_cast<PlayerState*>(pc::nearAlloc(kStateBytes));
-    if (!handle.playerState) {
-        pc::nearFree(handle.songCopy);
-        handle.songCopy = nullptr;
+    // A damaged block never writes past the copy, and is not played.
+    if (!handle.playerState ||
+        !unpackFar(handle.songCopy, song.bytes, song.packed, song.packedBytes)) {
+        if (handle.playerState) pc::nearFree(handle.playerState);
+        pc::farFree(handle.songCopy);
+        handle.songCopy = pc::FarPtr{0, 0};
+        handle.playerState = nullptr;
         return false;
     }
-    // A shorter song is followed by zeros, as the walk above and the
-    // sequencer may read up to kSongBytes; the build refuses a longer one.
-    const area::Block& song = introData.song;
-    for (uint16_t i = 0; i < kSongBytes; ++i) handle.songCopy[i] = 0;
-    if (song.bytes <= kSongBytes)
-        unpackNear(handle.songCopy, song.bytes, song.packed, song.packedBytes);
     return true;
 }
 
 void freeSong(MusicHandle& handle) {
     handle.statusFlag = 0;
-    pc::nearFree(handle.songCopy);
+    pc::farFree(handle.songCopy);
     pc::nearFree(handle.playerState);
-    handle.songCopy = nullptr;
+    handle.songCopy = pc::FarPtr{0, 0};
     handle.playerState = nullptr;
 }
 
-void playerInit(const uint8_t* song, PlayerState* state, uint8_t mode) {
+void playerInit(SongRef song, PlayerState* state, uint8_t mode, uint16_t songBytes) {
     songPointer = song;
     statePointer = state;
     oplReset();
     uint8_t* bytes = reinterpret_cast<uint8_t*>(state);
     for (uint16_t i = 0; i < kStateBytes; ++i) bytes[i] = 0;
-    buildTrackTable(song, state);
+    selectSong(song);
+    buildTrackTable(song, state, songBytes);
     state->tickCount = kStartSpeed;
     state->speed = kStartSpeed;
     // The state is complete before the handler can see it.
@@ -95,7 +96,7 @@ void playerInit(const uint8_t* song, PlayerState* state, uint8_t mode) {
 
 bool startMusic() {
     if (!allocSong(musicHandle)) return false;
-    playerInit(musicHandle.songCopy, musicHandle.playerState, 0);
+    playerInit(songRefOf(musicHandle.songCopy), musicHandle.playerState, 0, musicHandle.songBytes);
     return true;
 }
 

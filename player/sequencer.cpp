@@ -17,7 +17,7 @@ namespace {
 constexpr uint8_t kSilentTrack = kStretchMark | kRowsToPassMask;
 
 // Later ticks: each channel's command in force, except inside a stretch.
-void betweenTick(const uint8_t* song, PlayerState& state) {
+void betweenTick(SongRef song, PlayerState& state) {
     for (uint8_t c = 0; c < kChannels; ++c) {
         if (state.skipCount[c] & kStretchMark) continue;
         const ChannelVoice& voice = state.voice[c];
@@ -28,8 +28,8 @@ void betweenTick(const uint8_t* song, PlayerState& state) {
 
 // Decodes the event at `at` into the event fields. A note above 12 or an
 // instrument above 26 is read as none: the song has no pitch or record for it.
-void decodeEvent(const uint8_t* song, PlayerState& state, uint16_t at) {
-    state.evParam = song[at];
+void decodeEvent(SongRef song, PlayerState& state, uint16_t at) {
+    state.evParam = songByte(song, at);
     const uint16_t word = songWord(song, static_cast<uint16_t>(at + 1));
     state.evCommand = static_cast<uint8_t>(bits(word, 0, 4));
     state.evInstrument = static_cast<uint8_t>(bits(word, 4, 5));
@@ -40,14 +40,14 @@ void decodeEvent(const uint8_t* song, PlayerState& state, uint16_t at) {
 }
 
 // The row tick of one channel: one packed item, or one row of a stretch.
-void playChannelRow(const uint8_t* song, PlayerState& state, uint8_t c) {
+void playChannelRow(SongRef song, PlayerState& state, uint8_t c) {
     if (state.skipCount[c] & kRowsToPassMask) {
         --state.skipCount[c];  // the stretch mark stays
         return;
     }
     state.skipCount[c] = 0;
     const uint16_t at = state.chanPtr[c];
-    const uint8_t item = song[at];
+    const uint8_t item = songByte(song, at);
     if (item & kStretchBit) {
         // This row is the first of the stretch's n rows: n - 1 still to pass,
         // and the mark set. A stretch of 0 rows (80h) leaves 127 rows to pass
@@ -85,7 +85,7 @@ void playChannelRow(const uint8_t* song, PlayerState& state, uint8_t c) {
 // After a jump to row R of a pattern just loaded: moves each channel over
 // rows 0..R-1 of its track without playing them. Every channel ends with the
 // stretch mark set, so no tick effect runs for the rest of the jump's row.
-void skipAhead(const uint8_t* song, PlayerState& state) {
+void skipAhead(SongRef song, PlayerState& state) {
     for (uint8_t c = 0; c < kChannels; ++c) {
         uint16_t at = state.chanPtr[c];
         if (at == 0) continue;  // no track: already silent for the pattern
@@ -95,7 +95,7 @@ void skipAhead(const uint8_t* song, PlayerState& state) {
                 --pending;
                 continue;
             }
-            const uint8_t item = song[at];
+            const uint8_t item = songByte(song, at);
             if (item & kStretchBit) {
                 ++at;
                 // A stretch of 0 rows gives 255: nothing more is read here.
@@ -110,11 +110,11 @@ void skipAhead(const uint8_t* song, PlayerState& state) {
 }
 
 // Carries out the jump request of this row.
-void jump(const uint8_t* song, PlayerState& state) {
+void jump(SongRef song, PlayerState& state) {
     state.orderPos = jumpOrder;
     state.row = jumpRow;
     if (state.row == 0) return;
-    if (state.orderPos < song[kSongLengthAt]) {
+    if (state.orderPos < songByte(song, kSongLengthAt)) {
         loadPatternTracks(song, state);
         skipAhead(song, state);
     } else {
@@ -127,8 +127,8 @@ void jump(const uint8_t* song, PlayerState& state) {
 
 }  // namespace
 
-void loadPatternTracks(const uint8_t* song, PlayerState& state) {
-    const uint8_t pattern = song[kOrderListAt + state.orderPos];
+void loadPatternTracks(SongRef song, PlayerState& state) {
+    const uint8_t pattern = songByte(song, kOrderListAt + state.orderPos);
     const uint16_t entries = static_cast<uint16_t>(kPatternTableAt + kPatternBytes * pattern);
     for (uint8_t c = 0; c < kChannels; ++c) {
         const uint16_t track = songWord(song, static_cast<uint16_t>(entries + 2 * c));
@@ -138,7 +138,7 @@ void loadPatternTracks(const uint8_t* song, PlayerState& state) {
     }
 }
 
-void playerTick(const uint8_t* song, PlayerState& state) {
+void playerTick(SongRef song, PlayerState& state) {
     if (!oplPresent) return;
     const uint8_t ticksLeft = static_cast<uint8_t>(state.tickCount - 1);
     if (ticksLeft != 0) {
@@ -161,7 +161,7 @@ void playerTick(const uint8_t* song, PlayerState& state) {
         ++state.orderPos;
     }
     // The order wrap: only after a pattern's last row and after a jump.
-    if (state.orderPos >= song[kSongLengthAt]) {
+    if (state.orderPos >= songByte(song, kSongLengthAt)) {
         state.orderPos = 0;
         state.row = 0;
     }

@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include "player/song.h"
 #include "player/state.h"
 
 // The jump request of the current row: set by positionJump and patternBreak,
@@ -26,11 +27,11 @@ extern uint8_t jumpOrder;  // 0..128
 // entry after row 63, or to the jump requested, and back to (0, 0) at or past
 // songLength. On the other ticks runs the tick effect of each channel's command
 // unless the channel is inside an empty stretch.
-void playerTick(const uint8_t* song, PlayerState& state);
+void playerTick(SongRef song, PlayerState& state);
 
 // Points the nine channels at the tracks of the pattern orderList[orderPos]:
 // chanPtr from trackPtr, skipCount cleared. A channel whose track the song
 // does not define (number 576 or more, or no record) reads nothing for the
 // rest of the pattern: its skipCount becomes the stretch mark with 127 rows to
 // pass, so it is silent and runs no tick effect.
-void loadPatternTracks(const uint8_t* song, PlayerState& state);
+void loadPatternTracks(SongRef song, PlayerState& state);

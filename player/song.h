@@ -29,9 +29,13 @@
 #include <stdint.h>
 
 #include "common/bits.h"
+#include "pc/pc.h"
 
-// The whole image, and so the song copy the player works on.
+// The shipped song's image.
 constexpr uint16_t kSongBytes = 6425;
+// The largest song the format can address: every position in it is 16 bits.
+// The song copy is a far block of its own, so this is the one limit.
+constexpr uint16_t kLargestSong = 65535;
 
 constexpr uint8_t kInstrumentCount = 26;
 constexpr uint16_t kInstrumentRecordBytes = 34;
@@ -54,12 +58,44 @@ constexpr uint8_t kEventBytes = 3;
 // Notes run 1..12 within an octave: the highest is also the octave's size.
 constexpr uint8_t kHighestNote = 12;
 
+// The song copy as the player reads it. On DOS it is a far block of its own,
+// read through FS, which selectSong loads where the player starts work (its
+// set-up, each timer tick; the interrupt entry gives FS back on return); on
+// the emulated PC the same block seen as ordinary bytes.
+#if defined(PC_DOS)
+struct SongRef {
+    uint16_t segment;
+};
+inline void selectSong(SongRef song) {
+    asm volatile("movw %w0, %%fs" : : "r"(static_cast<uint32_t>(song.segment)));
+}
+inline uint8_t songByte(SongRef, uint16_t at) {
+    uint8_t value;
+    asm volatile("movb %%fs:(%1), %0" : "=q"(value) : "r"(static_cast<uint32_t>(at)));
+    return value;
+}
+inline SongRef songRefOf(pc::FarPtr block) {
+    return SongRef{block.segment};
+}
+#else
+using SongRef = const uint8_t*;
+inline void selectSong(SongRef) {}
+inline uint8_t songByte(SongRef song, uint16_t at) {
+    return song[at];
+}
+inline SongRef songRefOf(pc::FarPtr block) {
+    return pc::farBytes(block);
+}
+#endif
+
 // The little-endian word at `at`.
-inline uint16_t songWord(const uint8_t* song, uint16_t at) {
-    return static_cast<uint16_t>(song[at] | (song[at + 1] << 8));
+inline uint16_t songWord(SongRef song, uint16_t at) {
+    return static_cast<uint16_t>(songByte(song, at) |
+                                 (songByte(song, static_cast<uint16_t>(at + 1)) << 8));
 }
 
-// The 11 data bytes of instrument 1..26.
-inline const uint8_t* instrumentData(const uint8_t* song, uint8_t instrument) {
-    return song + kInstrumentDataAt + kInstrumentRecordBytes * (instrument - 1);
+// Data byte `i` (0..10) of instrument 1..26.
+inline uint8_t instrumentByte(SongRef song, uint8_t instrument, uint8_t i) {
+    return songByte(song, static_cast<uint16_t>(kInstrumentDataAt +
+                                                kInstrumentRecordBytes * (instrument - 1) + i));
 }

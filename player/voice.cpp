@@ -16,7 +16,7 @@ const uint8_t volumeCurve[64] = {
 
 namespace {
 
-// Instrument data bytes, d[0]..d[10].
+// The instrument's data bytes 0..10.
 enum InstrumentByte : uint8_t {
     kModulatorCharacter,
     kModulatorLevel,
@@ -60,10 +60,10 @@ uint16_t fNumberOf(uint8_t note) {
 
 // Level register value: the key-scale bits of the instrument byte, and a total
 // level of base plus the attenuation, capped at 63.
-uint8_t scaledLevel(uint8_t instrumentByte, uint8_t base, uint8_t attenuation) {
+uint8_t scaledLevel(uint8_t data, uint8_t base, uint8_t attenuation) {
     uint8_t level = static_cast<uint8_t>(attenuation + (base & kLevelMask));
     if (level > kMaxLevel) level = kMaxLevel;
-    return static_cast<uint8_t>((instrumentByte & kKeyScaleMask) | level);
+    return static_cast<uint8_t>((data & kKeyScaleMask) | level);
 }
 
 }  // namespace
@@ -84,23 +84,24 @@ void setFrequency(uint8_t channel, int16_t pitch) {
              static_cast<uint8_t>(kKeyOn | (block << 2) | (fNumber >> 8)));
 }
 
-void noteOn(const uint8_t* song, PlayerState& state, uint8_t channel) {
+void noteOn(SongRef song, PlayerState& state, uint8_t channel) {
     const uint8_t instrument = state.evInstrument;
     if (instrument == 0) return;
-    const uint8_t* d = instrumentData(song, instrument);
-    state.modulatorLevel[channel] = d[kModulatorLevel] & kLevelMask;
-    state.carrierLevel[channel] = d[kCarrierLevel] & kLevelMask;
+    state.modulatorLevel[channel] = instrumentByte(song, instrument, kModulatorLevel) & kLevelMask;
+    state.carrierLevel[channel] = instrumentByte(song, instrument, kCarrierLevel) & kLevelMask;
     if (state.evCommand == kSetLevelsCommand) setLevels(song, state, channel);
 
     // Modulator then carrier, group by group: 20h, 40h, 60h, 80h, E0h.
     const uint8_t op = operatorOffset(channel);
     for (uint8_t g = 0; g < 5; ++g) {
         const uint8_t reg = static_cast<uint8_t>(kOperatorGroups[g] + op);
-        oplWrite(reg, d[kModulatorCharacter + g]);
-        oplWrite(static_cast<uint8_t>(reg + kCarrierOffset), d[kCarrierCharacter + g]);
+        oplWrite(reg, instrumentByte(song, instrument, kModulatorCharacter + g));
+        oplWrite(static_cast<uint8_t>(reg + kCarrierOffset),
+                 instrumentByte(song, instrument, kCarrierCharacter + g));
     }
     applyVolume(song, state, channel);
-    oplWrite(static_cast<uint8_t>(kFeedback + channel), d[kFeedbackConnection]);
+    oplWrite(static_cast<uint8_t>(kFeedback + channel),
+             instrumentByte(song, instrument, kFeedbackConnection));
 
     // Straight from the table and the event's octave: no slide, no clamp. The
     // key-off just before the key-on restarts the envelope of a sounding note.
@@ -112,21 +113,24 @@ void noteOn(const uint8_t* song, PlayerState& state, uint8_t channel) {
              static_cast<uint8_t>(kKeyOn | ((state.evOctave & 7) << 2) | high));
 }
 
-void applyVolume(const uint8_t* song, PlayerState& state, uint8_t channel) {
+void applyVolume(SongRef song, PlayerState& state, uint8_t channel) {
     const ChannelVoice& voice = state.voice[channel];
     if (voice.instrument == 0) return;
-    const uint8_t* d = instrumentData(song, voice.instrument);
+    const uint8_t instrument = voice.instrument;
     // Loudness v attenuates by 63 - v, which is v XOR 63.
     const uint8_t attenuation = volumeCurve[voice.volume] ^ kMaxLevel;
     const uint8_t modulator = static_cast<uint8_t>(kLevelGroup + operatorOffset(channel));
     oplWrite(static_cast<uint8_t>(modulator + kCarrierOffset),
-             scaledLevel(d[kCarrierLevel], state.carrierLevel[channel], attenuation));
-    if (d[kFeedbackConnection] & kAdditive) {
-        oplWrite(modulator,
-                 scaledLevel(d[kModulatorLevel], state.modulatorLevel[channel], attenuation));
+             scaledLevel(instrumentByte(song, instrument, kCarrierLevel),
+                         state.carrierLevel[channel], attenuation));
+    if (instrumentByte(song, instrument, kFeedbackConnection) & kAdditive) {
+        oplWrite(modulator, scaledLevel(instrumentByte(song, instrument, kModulatorLevel),
+                                        state.modulatorLevel[channel], attenuation));
     } else {
         // FM: only the carrier is heard, so the volume leaves the modulator alone.
-        oplWrite(modulator, static_cast<uint8_t>((d[kModulatorLevel] & kKeyScaleMask) |
-                                                 state.modulatorLevel[channel]));
+        oplWrite(modulator,
+                 static_cast<uint8_t>(
+                     (instrumentByte(song, instrument, kModulatorLevel) & kKeyScaleMask) |
+                     state.modulatorLevel[channel]));
     }
 }

@@ -9,6 +9,7 @@
 
 #include <stdint.h>
 
+#include "player/song.h"
 #include "player/state.h"
 
 constexpr uint16_t kPitchStepsPerOctave = 344;
@@ -35,10 +36,10 @@ void setFrequency(uint8_t channel, int16_t pitch);
 // instrument, runs setLevels for command 3, writes the ten operator registers,
 // applyVolume, C0h+c, then the frequency with a key-off just before the key-on:
 // 16 writes. With evInstrument 0 it writes nothing.
-void noteOn(const uint8_t* song, PlayerState& state, uint8_t channel);
+void noteOn(SongRef song, PlayerState& state, uint8_t channel);
 
 // Rewrites the channel's carrier level (43h+op) and then its modulator level
 // (40h+op) from voice.instrument, voice.volume and the base levels; an FM
 // instrument keeps its modulator at the base level. With no instrument yet it
 // writes nothing.
-void applyVolume(const uint8_t* song, PlayerState& state, uint8_t channel);
+void applyVolume(SongRef song, PlayerState& state, uint8_t channel);

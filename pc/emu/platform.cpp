@@ -63,6 +63,10 @@ void farFree(FarPtr block) {
     machine().farFree(block);
 }
 
+const uint8_t* farBytes(FarPtr address) {
+    return machine().memory().data() + emu::Memory::linear(address);
+}
+
 const uint8_t* dataArea(uint16_t& bytes) {
     return machine().dataArea(bytes);
 }

@@ -103,7 +103,8 @@ TEST(StartUp, StartsTheMusicAfterThePaletteAndBeforeThePictureBuffers) {
     EXPECT_EQ(music.mode, 0x13);
     EXPECT_TRUE(music.dacHoldsPalette) << "the palette is loaded before the music starts";
     EXPECT_TRUE(music.rowOffsetBuilt);
-    EXPECT_EQ(music.dosBlocks, 0u) << "the picture buffers come after the music";
+    // The one DOS block by then is the music's song copy.
+    EXPECT_EQ(music.dosBlocks, 1u) << "the picture buffers come after the music";
     ASSERT_TRUE(seen.firstDrawing);
     EXPECT_TRUE(seen.firstDrawing->timerHooked)
         << "the music plays through the start-up animations";

@@ -146,8 +146,13 @@ TEST(KitRefusals, EachSaysWhatIsWrong) {
         const char* says;
     } cases[] = {
         {"an area over the segment's room",
-         [&] { return kit::writeExe(stock, Bytes(40000, 0)).error; },
-         "more than the 36176 the program's segment has room for"},
+         [&] {
+             kit::StockLayout layout;
+             std::string error;
+             kit::readStock(stock, layout, error);
+             return kit::writeExe(stock, Bytes(layout.areaRoom + 100u, 0)).error;
+         },
+         "100 more than the"},
         {"a broken stock file",
          [&] {
              Bytes broken(stock.begin(), stock.end());

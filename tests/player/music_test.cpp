@@ -8,6 +8,8 @@
 #include <set>
 
 #include "assets/data.h"
+#include "assets/data_area.h"
+#include "assets/shipped_area.h"
 #include "player/handle.h"
 #include "player/sequencer.h"
 #include "tests/player/rig.h"
@@ -25,10 +27,13 @@ TEST(StartMusic, CopiesTheSongTakesTheStateAndHooksTheTimer) {
     emu::Machine& m = rig.machine();
     rig.run([&] {
         ASSERT_TRUE(startMusic());
-        EXPECT_EQ(m.dosMemory().nearBlocksInUse(), 2u);
-        ASSERT_NE(musicHandle.songCopy, nullptr);
+        // The song in a DOS memory block of its own size, the state near.
+        EXPECT_EQ(m.dosMemory().nearBlocksInUse(), 1u);
+        EXPECT_EQ(m.dosMemory().farBlocksInUse(), 1u);
+        ASSERT_FALSE(pc::isNull(musicHandle.songCopy));
         ASSERT_NE(musicHandle.playerState, nullptr);
-        EXPECT_EQ(memcmp(musicHandle.songCopy, songImage, sizeof songImage), 0);
+        EXPECT_EQ(musicHandle.songBytes, sizeof songImage);
+        EXPECT_EQ(memcmp(pc::farBytes(musicHandle.songCopy), songImage, sizeof songImage), 0);
         EXPECT_EQ(musicHandle.playerState->speed, 6);
         EXPECT_TRUE(m.pointsIntoProgram(m.vectorAt(8)));
         EXPECT_EQ(m.pit().programmedCount(), 0x5D37);
@@ -37,9 +42,10 @@ TEST(StartMusic, CopiesTheSongTakesTheStateAndHooksTheTimer) {
         musicHandle.statusFlag = 1;
         stopMusic();
         EXPECT_EQ(musicHandle.statusFlag, 0);
-        EXPECT_EQ(musicHandle.songCopy, nullptr);
+        EXPECT_TRUE(pc::isNull(musicHandle.songCopy));
         EXPECT_EQ(musicHandle.playerState, nullptr);
         EXPECT_EQ(m.dosMemory().nearBlocksInUse(), 0u);
+        EXPECT_EQ(m.dosMemory().farBlocksInUse(), 0u);
     });
     EXPECT_TRUE(m.vectorAt(8) == m.systemVector(8));
     EXPECT_EQ(m.pit().programmedCount(), 0xFFFF);
@@ -49,20 +55,35 @@ TEST(StartMusic, CopiesTheSongTakesTheStateAndHooksTheTimer) {
 struct HeapCase {
     const char* name;
     uint32_t nearHeapBytes;
+    bool songDamaged;  // its packed block broken, as a damaged INTRO.EXE's would be
 };
+
+// The shipped area with the song's packed bytes all zero: the first
+// sequence's match has distance 0, which the decoder refuses.
+std::vector<uint8_t> areaWithDamagedSong() {
+    std::vector<uint8_t> bytes = area::shippedAreaCopy();
+    area::Contents c{};
+    EXPECT_TRUE(area::read(bytes.data(), static_cast<uint16_t>(bytes.size()), c));
+    const size_t at = static_cast<size_t>(c.song.packed - bytes.data());
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+              bytes.begin() + static_cast<std::ptrdiff_t>(at + c.song.packedBytes), 0);
+    return bytes;
+}
 
 class StartMusicWithoutMemory : public testing::TestWithParam<HeapCase> {};
 
 TEST_P(StartMusicWithoutMemory, ReturnsFalseWithNothingTakenOrHooked) {
     emu::MachineOptions options;
     options.nearHeapBytes = GetParam().nearHeapBytes;
+    if (GetParam().songDamaged) options.dataArea = areaWithDamagedSong();
     Rig rig(options);
     emu::Machine& m = rig.machine();
     bool started = true;
     rig.run([&] {
         started = startMusic();
         EXPECT_EQ(m.dosMemory().nearBlocksInUse(), 0u);
-        EXPECT_EQ(musicHandle.songCopy, nullptr);
+        EXPECT_EQ(m.dosMemory().farBlocksInUse(), 0u);
+        EXPECT_TRUE(pc::isNull(musicHandle.songCopy));
         EXPECT_EQ(musicHandle.playerState, nullptr);
         stopMusic();  // nothing to stop: the intro's exit may still call it
     });
@@ -72,8 +93,8 @@ TEST_P(StartMusicWithoutMemory, ReturnsFalseWithNothingTakenOrHooked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Heaps, StartMusicWithoutMemory,
-                         testing::Values(HeapCase{"NoRoomForTheSongCopy", 6424},
-                                         HeapCase{"NoRoomForTheState", 6425 + 1313}),
+                         testing::Values(HeapCase{"NoRoomForTheState", 1313, false},
+                                         HeapCase{"SongBlockDamaged", 8192, true}),
                          [](const testing::TestParamInfo<HeapCase>& info) {
                              return info.param.name;
                          });

@@ -71,7 +71,7 @@ SongRig::SongRig(std::vector<uint8_t> image, emu::MachineOptions options, uint8_
 
 void SongRig::init(uint8_t mode) {
     memset(static_cast<void*>(&state), 0xA5, sizeof state);
-    playerInit(song.data(), &state, mode);
+    playerInit(song.data(), &state, mode, static_cast<uint16_t>(song.size()));
 }
 
 Writes SongRig::ticks(int n) {

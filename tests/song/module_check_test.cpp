@@ -32,13 +32,13 @@ constexpr size_t kFirstRecord = songfile::kPatternTableAt + songfile::kPatternBy
 
 const Refusal kRefusals[] = {
     {"ShorterThanTheHeader", [] { return std::vector<uint8_t>(1071, 0); }, "shorter than the 1072"},
-    {"LongerThanThePlayersSongCopy",
+    {"LongerThanTheFormatAddresses",
      [] {
          auto b = smallSpec().bytes();
-         b.resize(6426, 0);
+         b.resize(65536, 0);
          return b;
      },
-     "the file is 6426 bytes, 1 more than the 6425 the intro's player holds"},
+     "the file is 65536 bytes, 1 more than the 65535 a module can be"},
     {"SongLengthZero", [] { return withByte(smallSpec().bytes(), songfile::kSongLengthAt, 0); },
      "songLength is 0"},
     {"SongLength129", [] { return withByte(smallSpec().bytes(), songfile::kSongLengthAt, 129); },

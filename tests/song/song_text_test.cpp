@@ -203,8 +203,9 @@ const Broken kBroken[] = {
      "12 ", 0, "channel 5 plays track 0, which channel 0 of pattern 0 plays too"},
     {"SizeNotMet", [](Source& s) { s.lines.insert(s.lines.begin() + 3, "size 2000"); }, "size", 0,
      "fewer than 'size' asks for"},
-    {"SizeAboveThePlayersCopy", [](Source& s) { s.lines.insert(s.lines.begin() + 3, "size 6426"); },
-     "size", 0, "size wants the packed module's length in bytes, 1 to 6425"},
+    {"SizeAboveTheFormatsLimit",
+     [](Source& s) { s.lines.insert(s.lines.begin() + 3, "size 65536"); }, "size", 0,
+     "size wants the packed module's length in bytes, 1 to 65535"},
     {"LineLongerThanAnyValidOne",
      [](Source& s) { s.lines.insert(s.lines.begin() + 1, "; " + std::string(1023, 'x')); }, ";", 1,
      "the line is 1025 characters long; a line holds at most 1024"},
@@ -229,11 +230,11 @@ const Broken kBroken[] = {
      "'mult=': mod mult is 0 to 15"},
     {"NoteOfAnOctaveAlone", [](Source& s) { replaceCell(s, "03 ", 2, "--8 .. . .."); }, "03 ", 0,
      "note '--8'"},
-    {"SongLargerThanThePlayersCopy",
+    {"SongLargerThanTheFormatsLimit",
      [](Source& s) {
-         // Four patterns of nine tracks of their own, an event on every row.
+         // 38 patterns of nine tracks of their own, an event on every row.
          std::string order = "order 0 1";
-         for (int p = 2; p < 6; ++p) {
+         for (int p = 2; p < 40; ++p) {
              std::string tracks;
              for (int c = 0; c < 9; ++c) tracks += " " + std::to_string(10 * p + c);
              s.lines.push_back("pattern " + std::to_string(p) + " tracks" + tracks);
@@ -246,7 +247,7 @@ const Broken kBroken[] = {
          }
          replaceLine(s, "order", order);
      },
-     "|", -1, "the packed song is 8178 bytes, 1753 more than the 6425 the intro's player holds"},
+     "|", -1, "the packed song is 68154 bytes, 2619 more than the 65535 a module can be"},
 };
 
 class BrokenSource : public testing::TestWithParam<Broken> {};
@@ -367,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(Values, OutOfRangeValue, testing::ValuesIn(kOutOfRange)
 TEST(SongText, ReportsTheSizesOfASongTooLarge) {
     Source s = Source::good();
     std::string order = "order 0 1";
-    for (int p = 2; p < 6; ++p) {
+    for (int p = 2; p < 40; ++p) {
         std::string tracks;
         for (int c = 0; c < 9; ++c) tracks += " " + std::to_string(10 * p + c);
         s.lines.push_back("pattern " + std::to_string(p) + " tracks" + tracks);
@@ -382,7 +383,7 @@ TEST(SongText, ReportsTheSizesOfASongTooLarge) {
     const auto packed = songtext::packSong(s.text());
     ASSERT_FALSE(packed.errors.empty());
     EXPECT_GT(packed.packedBytes, songfile::kLargestModule);
-    ASSERT_EQ(packed.patternSizes.size(), 6u);
+    ASSERT_EQ(packed.patternSizes.size(), 40u);
     // Pattern 1 names one track of its own (track 2, one stretch byte).
     EXPECT_EQ(packed.patternSizes[1].newTracks, std::vector<int>{2});
     EXPECT_EQ(packed.patternSizes[1].bytes, 18u + 3u);

@@ -185,8 +185,11 @@ TEST_F(Programs, ManyWarningsAreCounted) {
 
 // Too large to pack: the sizes still come, with what is over.
 TEST_F(Programs, SongpackSizesOfASongTooLarge) {
-    std::string source = "order 0 1 2 3 4\n";
-    for (int p = 0; p < 5; ++p) {
+    // Forty patterns of nine tracks of 64 events (194 bytes each).
+    std::string source = "order";
+    for (int p = 0; p < 40; ++p) source += " " + std::to_string(p);
+    source += "\n";
+    for (int p = 0; p < 40; ++p) {
         source += "pattern " + std::to_string(p) + " tracks";
         for (int c = 0; c < 9; ++c) source += " " + std::to_string(9 * p + c);
         source += "\n";
@@ -199,13 +202,12 @@ TEST_F(Programs, SongpackSizesOfASongTooLarge) {
     std::ofstream(at("big.txt")) << source;
     const Ran r = run(std::string(SONGPACK) + " " + at("big.txt") + " --sizes");
     EXPECT_EQ(r.status, 2) << r.output;
-    // Five patterns of nine tracks of 64 events (194 bytes each).
-    const size_t bytes = 1072 + 5 * 18 + 2 + 45 * 194;
+    const size_t bytes = 1072 + 40 * 18 + 2 + 360 * 194;
     EXPECT_NE(r.output.find("   44    194      64\n"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("      4   1764  36 37 38 39 40 41 42 43 44\n"), std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("image: " + std::to_string(bytes) +
-                            " bytes (at most 6425): " + std::to_string(bytes - 6425) + " over"),
+                            " bytes (at most 65535): " + std::to_string(bytes - 65535) + " over"),
               std::string::npos)
         << r.output;
 }
@@ -219,7 +221,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"CheckSmall", "check {small}", 0,
-     "playable: 1101 bytes (at most 6425), 1 order entries, 1 patterns, 2 track"},
+     "playable: 1101 bytes (at most 65535), 1 order entries, 1 patterns, 2 track"},
     {"InfoSmall", "info {small}", 0, "track 1 at offset 1098, items from 1100"},
     {"TextSmall", "text {small}", 0, "pattern 0 tracks 0 0 0 0 0 0 0 0 1\n00 | C-4 01 7 50 |"},
     {"CheckBroken", "check {broken}", 2,
@@ -228,10 +230,9 @@ const Command kCommands[] = {
     {"TextBroken", "text {broken}", 2, "refused: songLength is 0"},
     {"PlayBroken", "play {broken}", 2, "refused: songLength is 0"},
     {"RenderBroken", "render {broken} --wav {dir}/x.wav", 2, "refused: songLength is 0"},
-    {"CheckTooLarge", "check {large}", 2,
-     "larger than 6425 bytes, the most the intro's player holds"},
+    {"CheckTooLarge", "check {large}", 2, "larger than 65535 bytes, the most a module can be"},
     {"RenderTooLarge", "render {large} --oplog {dir}/x.txt", 2,
-     "larger than 6425 bytes, the most the intro's player holds"},
+     "larger than 65535 bytes, the most a module can be"},
     {"TextOfBytesAfterTheRecords", "text {trailing}", 2,
      "cannot be written as text: 1 bytes follow the last track record"},
     {"RenderWithoutOutput", "render {small}", 2, "render wants --wav OUT.wav or --oplog OUT.txt"},
@@ -253,7 +254,7 @@ const Command kCommands[] = {
     {"MissingFile", "check {dir}/none.bin", 2, "none.bin: No such file or directory"},
     {"FolderAsFile", "text {dir}", 2, "Is a directory"},
     {"CheckSource", "check {source}", 0,
-     "song.txt: playable: 6425 bytes (at most 6425), 20 order entries, 13 patterns, 61 track "
+     "song.txt: playable: 6425 bytes (at most 65535), 20 order entries, 13 patterns, 61 track "
      "records (the source packed as songpack packs it)"},
     {"CheckBrokenSource", "check {dir}/broken.txt", 2, "broken.txt:2: unknown word 'whatever'"},
     {"InfoOfASource", "info {source}", 0, "track 116 at offset"},
@@ -276,7 +277,7 @@ TEST_P(SongtoolCommand, ExitsAndSays) {
     auto trailing = songtest::smallSpec().bytes();
     trailing.push_back(0);
     writeBytes(at("trailing.bin"), trailing);
-    writeBytes(at("large.bin"), std::vector<uint8_t>(6426, 0));
+    writeBytes(at("large.bin"), std::vector<uint8_t>(65536, 0));
     songtest::ModuleSpec warned = songtest::smallSpec();
     warned.tracks[0].items = songtest::event(1, 4, 1, 4, 99);
     for (uint8_t b : songtest::stretch(63)) warned.tracks[0].items.push_back(b);
@@ -660,7 +661,7 @@ struct Bounded {
 
 const Bounded kBounded[] = {
     {"EndlessModule", "{songtool} check /dev/zero",
-     "/dev/zero: larger than 6425 bytes, the most the intro's player holds"},
+     "/dev/zero: larger than 65535 bytes, the most a module can be"},
     {"EndlessSource", "{songpack} /dev/zero", "/dev/zero: larger than 8388608 bytes"},
     {"LongLine", "{songpack} {dir}/long-line.txt",
      "long-line.txt:1: the line is 5000000 characters long; a line holds at most 1024"},

@@ -52,7 +52,7 @@ if [ "$status" -ne 0 ]; then
   cat "$work/output.txt"
   exit 1
 fi
-for made in build/pc/dos/INTRO.EXE nightfall.mp4; do
+for made in INTRO.EXE nightfall.mp4 nightfall/README.TXT; do
   if [ ! -s "$made" ]; then
     echo "FAIL: the example did not make $made"
     exit 1

@@ -24,6 +24,9 @@ DOWNLOADS = {"INTRO.EXE"}
 def sizes(site):
     rows = []
     for name in sorted(os.listdir(site)):
+        # Another page beside this one (the maker's folder) is not this page's.
+        if os.path.isdir(os.path.join(site, name)):
+            continue
         data = open(os.path.join(site, name), "rb").read()
         rows.append((name, len(data), len(gzip.compress(data, 9))))
     return rows

@@ -10,6 +10,7 @@
 // FILE:LINE[:COL]: rule on standard error).
 #include <signal.h>
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -19,7 +20,10 @@
 #include "common/input_file.h"
 #include "common/output_file.h"
 #include "kit/exe_writer.h"
+#include "kit/new_folder.h"
+#include "kit/shipped_song.h"
 #include "kit/stock.h"
+#include "tools/artwork/palette.h"
 #include "tools/introkit/folder.h"
 #include "tools/introkit/recording.h"
 
@@ -126,6 +130,38 @@ int run(const std::string& dir, const char* self) {
     return introkit::runWindow(dir, self);
 }
 
+struct NewOptions {
+    std::string dir;
+    std::string name;
+    std::string tagline = "PRESENTS";
+    std::string colours = "classic";
+};
+
+// A folder that holds anything is left alone: a new one never overwrites.
+bool emptyOrMissing(const std::string& dir) {
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0) return mkdir(dir.c_str(), 0777) == 0;
+    return S_ISDIR(st.st_mode) && rmdir(dir.c_str()) == 0 && mkdir(dir.c_str(), 0777) == 0;
+}
+
+int makeFolder(const NewOptions& o) {
+    const std::span<const uint8_t> song = kit::shippedSongSource();
+    const kit::NewFolder folder =
+        kit::newFolder(o.name, o.tagline, o.colours, std::string(song.begin(), song.end()));
+    if (!folder.error.empty()) return refuse("introkit: " + folder.error);
+    if (!emptyOrMissing(o.dir)) {
+        return refuse("introkit: " + o.dir +
+                      " exists and is not an empty folder; a new one is made "
+                      "only where there is none");
+    }
+    for (const kit::FolderFile& f : folder.files) {
+        if (!write(o.dir + "/" + f.name, f.bytes)) return common::kExitOutputFailed;
+    }
+    printf("%s: the sources of %s's intro; edit them, then introkit run %s\n", o.dir.c_str(),
+           o.name.c_str(), o.dir.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,7 +199,19 @@ int main(int argc, char** argv) {
     CLI::App* runCommand = app.add_subcommand("run", "show the intro of a folder in a window");
     runCommand->add_option("DIR", runDir, "the folder")->required()->check(common::notEmpty());
 
+    NewOptions n;
+    CLI::App* newCommand = app.add_subcommand("new", "a folder of sources for a group's intro");
+    newCommand->add_option("DIR", n.dir, "the folder to make")
+        ->required()
+        ->check(common::notEmpty());
+    newCommand->add_option("--name", n.name, "the group's name, drawn as the logo")->required();
+    newCommand->add_option("--tagline", n.tagline, "the line under the name (\"\" for none)")
+        ->capture_default_str();
+    newCommand->add_option("--colours", n.colours, "the colour scheme: " + artwork::schemeNames())
+        ->capture_default_str();
+
     common::parseCommandLine(app, argc, argv);
+    if (*newCommand) return makeFolder(n);
     if (*checkCommand) return check(checkDir);
     if (*buildCommand) return build(b);
     if (*runCommand) return run(runDir, argv[0]);

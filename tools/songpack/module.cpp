@@ -97,7 +97,7 @@ std::string readTrack(const Bytes& file, size_t offset, TrackRecord& record) {
 std::string tooLarge(size_t bytes) {
     return std::to_string(bytes) + " bytes, " + std::to_string(bytes - kLargestModule) +
            " more than the " + std::to_string(kLargestModule) +
-           " the intro's player holds (its copy of the song on the near heap)";
+           " a module can be (its positions are 16 bits)";
 }
 
 const TrackRecord* Module::track(int number) const {

@@ -50,10 +50,10 @@ constexpr int kHighestParam = 127;
 constexpr int kHighestStretch = 127;
 constexpr uint8_t kStretchBit = ::kStretchBit;
 constexpr size_t kEventBytes = ::kEventBytes;
-// The largest module the intro plays: its player copies the song into a
-// near heap block of this size. The checker, the renderer and the build all
-// refuse a larger one.
-constexpr size_t kLargestModule = ::kSongBytes;
+// The largest module the intro plays: the format's own limit (16-bit
+// positions), which the player's far song copy holds. The checker, the
+// renderer, the kit and the build all refuse a larger one.
+constexpr size_t kLargestModule = ::kLargestSong;
 
 // One event as the player decodes it. note 0 = none, 1..12 = C to B;
 // instrument 0 = none.

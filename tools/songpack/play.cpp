@@ -128,20 +128,20 @@ PlayResult playModule(std::span<const uint8_t> module, const PlayOptions& option
 
     std::vector<int16_t> samples;
     const auto run = machine.run([&] {
-        // The player reads up to kSongBytes of its song copy; a shorter
-        // module is followed by zeros there.
-        auto* song = static_cast<uint8_t*>(pc::nearAlloc(kSongBytes));
+        // A copy as large as any song, so that a live reload can put a
+        // longer one in its place; after the module, zeros.
+        std::vector<uint8_t> copy(kLargestSong, 0);
+        uint8_t* song = copy.data();
         auto* state = static_cast<PlayerState*>(pc::nearAlloc(sizeof(PlayerState)));
-        if (!song || !state) throw emu::MachineFault{"no near heap for the song and the state"};
-        memset(song, 0, kSongBytes);
+        if (!state) throw emu::MachineFault{"no near heap for the state"};
         memcpy(song, module.data(), module.size());
         if (options.from) {
             playing.fromReached = startAt(song, state, *options.from, playing.seekTicks);
         } else {
-            playerInit(song, state, 0);
+            playerInit(song, state, 0, kLargestSong);
         }
         playing.song = song;
-        playing.songCopyBytes = kSongBytes;
+        playing.songCopyBytes = kLargestSong;
         playing.state = state;
         while (machine.now() < end && !stop) pc::inb(emu::kInputStatusPort);
         chip->markStop();
@@ -149,7 +149,6 @@ PlayResult playModule(std::span<const uint8_t> module, const PlayOptions& option
         playing.state = nullptr;
         playing.song = nullptr;
         pc::nearFree(state);
-        pc::nearFree(song);
     });
     if (run.end != emu::Machine::RunResult::End::returned) {
         result.error = run.end == emu::Machine::RunResult::End::faulted

@@ -44,7 +44,7 @@ bool startAt(const uint8_t* song, PlayerState* state, Position target, uint64_t&
     emu::Machine& machine = emu::Machine::current();
     // Polling mode: no handler yet, and the ticks come from here. The tempo
     // commands still write the timer, as they would from the handler.
-    playerInit(song, state, kPollingMode);
+    playerInit(song, state, kPollingMode, kLargestSong);
     pollingMode = 0;
     const uint64_t divisorsBefore = machine.portCount(kTimerPort).writes;
     ticks = 0;
@@ -55,7 +55,7 @@ bool startAt(const uint8_t* song, PlayerState* state, Position target, uint64_t&
     const bool reached = isJustBefore(*state, target);
     const bool tempoSet = machine.portCount(kTimerPort).writes != divisorsBefore;
     const uint16_t tempo = machine.pit().programmedCount();
-    if (!reached) playerInit(song, state, kPollingMode);
+    if (!reached) playerInit(song, state, kPollingMode, kLargestSong);
     timerStart(0);
     if (reached && tempoSet) setTimerDivisor(tempo);
     return reached;

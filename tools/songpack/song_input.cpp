@@ -69,8 +69,7 @@ bool loadSong(const std::string& path, Song& song, std::string& error) {
     std::string bytes;
     // A module is read within its own bound first; only what is larger is
     // read again as the larger thing it may be, a source.
-    const char* const kModuleBound =
-        "the most the intro's player holds (its copy of the song on the near heap)";
+    const char* const kModuleBound = "the most a module can be (its positions are 16 bits)";
     if (path != "-" &&
         !common::readFile(path, songfile::kLargestModule, bytes, error, kModuleBound)) {
         std::string larger;

@@ -27,14 +27,14 @@
 
 namespace {
 
-// songImage is declared with the player's song size (assets/data.h); a
-// shorter module is followed by zeros, as the player's copy of it is.
+// songImage is exactly the module (assets/data.h declares the shipped one's
+// size).
 std::string cppSource(const std::string& sourceName, const std::vector<uint8_t>& image) {
     std::string out = "// Made by tools/songpack from " + common::cppLiteral(sourceName) +
                       " at build time; edit that instead.\n"
                       "#include \"assets/data.h\"\n\n"
                       "const uint8_t songImage[" +
-                      std::to_string(songfile::kLargestModule) + "] = {";
+                      std::to_string(image.size()) + "] = {";
     for (size_t i = 0; i < image.size(); ++i) {
         out += i % 16 ? " " : "\n    ";
         out += std::to_string(image[i]) + ",";

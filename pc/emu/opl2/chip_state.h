@@ -220,6 +220,11 @@ struct Chip::Impl {
     void takeLateLfo(uint32_t slots);
     void keyCsm(bool keyed);
     void render(int16_t* out, size_t samples);
+    uint32_t blockLength(size_t samples) const;
+    void renderBlockOf(int16_t* out, uint32_t block);
+    void moveOnAfter(uint32_t block);
+    template <bool kRhythm>
+    void carriersPass(const int32_t* modulatorOutputs, int32_t* sum, uint32_t samples);
     size_t takeBusWrites(size_t samples);
     void renderPlain(int16_t* out, size_t samples);
     int16_t plainSample();

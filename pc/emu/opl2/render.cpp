@@ -119,6 +119,30 @@ void Chip::Impl::carrierPass(int channel, uint32_t samples, const int32_t* modul
     }
 }
 
+// Each melodic channel's carrier over the block, then its modulator's last
+// two outputs kept for the next block's feedback.
+template <bool kRhythm>
+void Chip::Impl::carriersPass(const int32_t* modulatorOutputs, int32_t* sum, uint32_t samples) {
+    constexpr int melodicChannels = kRhythm ? kFirstRhythmChannel : kChannels;
+    for (int channel = 0; channel < melodicChannels; ++channel) {
+        const int32_t* outputs = modulatorOutputs + channel * kBlockOutputs;
+        // Most carriers keep their attenuation over a block: one run.
+        const int slot = carrierSlot(channel);
+        Operator& carrier = ops[slot];
+        const bool lfoStep = lateLfoStepping && isLateSlot(slot);
+        if (lfoStep || nextEnvelopeTick(carrier.envelopeShift, envelopeCounterOf(slot), 0,
+                                        samples) != samples) {
+            carrierPass(channel, samples, outputs + 2, sum);
+        } else if (kRhythm && channel == 6) {
+            carrierRun<1>(channels[channel].additive, carrier, outputs + 2, sum, samples);
+        } else {
+            carrierRun<0>(channels[channel].additive, carrier, outputs + 2, sum, samples);
+        }
+        ops[modulatorSlot(channel)].out2 = outputs[samples];
+        ops[modulatorSlot(channel)].out1 = outputs[samples + 1];
+    }
+}
+
 // `samples` samples within one block, in two passes: first sample by sample
 // the modulators (a modulator's feedback makes each sample wait for the one
 // before, so they go side by side) and the drums, each followed by the
@@ -180,23 +204,7 @@ void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
         }
         ++i;
     }
-    for (int channel = 0; channel < melodicChannels; ++channel) {
-        const int32_t* outputs = modulatorOutputs + channel * kBlockOutputs;
-        // Most carriers keep their attenuation over a block: one run.
-        const int slot = carrierSlot(channel);
-        Operator& carrier = ops[slot];
-        const bool lfoStep = lateLfoStepping && isLateSlot(slot);
-        if (lfoStep || nextEnvelopeTick(carrier.envelopeShift, envelopeCounterOf(slot), 0,
-                                        samples) != samples) {
-            carrierPass(channel, samples, outputs + 2, sum);
-        } else if (kRhythm && channel == 6) {
-            carrierRun<1>(channels[channel].additive, carrier, outputs + 2, sum, samples);
-        } else {
-            carrierRun<0>(channels[channel].additive, carrier, outputs + 2, sum, samples);
-        }
-        ops[modulatorSlot(channel)].out2 = outputs[samples];
-        ops[modulatorSlot(channel)].out1 = outputs[samples + 1];
-    }
+    carriersPass<kRhythm>(modulatorOutputs, sum, samples);
     envelopeCounter += samples;
     if (out) {
         for (uint32_t i = 0; i < samples; ++i) out[i] = dacOutput(sum[i]);
@@ -204,61 +212,76 @@ void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
     if constexpr (!kRhythm) noise.skip(samples);
 }
 
+// The samples up to where the next block must end, at most `samples`.
+uint32_t Chip::Impl::blockLength(size_t samples) const {
+    uint32_t block = lfo.samplesToNextStep();
+    if (block > samples) block = uint32_t(samples);
+    if (block > samplesToEnvelopeWrap) block = samplesToEnvelopeWrap;
+    if (csmKeyed || settling) return 1;
+    if (csm) {
+        // CSM keys in the sample in which timer 1 overflows.
+        const uint32_t toOverflow = timers.samplesToTimer1Overflow();
+        if (toOverflow > 1 && toOverflow - 1 < block) block = toOverflow - 1;
+    }
+    return block;
+}
+
+// A block through the sample loop made for its mode: most blocks have no
+// additive melodic channel, and their loop leaves out the test.
+void Chip::Impl::renderBlockOf(int16_t* out, uint32_t block) {
+    const int melodicChannels = rhythm ? kFirstRhythmChannel : kChannels;
+    bool additive = false;
+    for (int channel = 0; channel < melodicChannels; ++channel) {
+        additive |= channels[channel].additive;
+    }
+    if (rhythm) {
+        noise.catchUp();
+        if (additive) {
+            renderBlock<true, true>(out, block);
+        } else {
+            renderBlock<true, false>(out, block);
+        }
+    } else if (additive) {
+        renderBlock<false, true>(out, block);
+    } else {
+        renderBlock<false, false>(out, block);
+    }
+}
+
+// After a block: the envelope counter's wrap, the LFOs' step (the late slots
+// take it a sample into the next block when one of them follows it), the late
+// writes, CSM and the timers.
+void Chip::Impl::moveOnAfter(uint32_t block) {
+    samplesToEnvelopeWrap -= block;
+    if (samplesToEnvelopeWrap == 0) {
+        envelopeCounter += kEnvelopeWrapGain;
+        samplesToEnvelopeWrap = kEnvelopeWrapSamples;
+    }
+    lateLfoStepping = false;
+    const uint16_t tremoloBefore = lfo.tremoloStep;
+    const unsigned vibratoBefore = lfo.vibratoPhase();
+    lfo.advance(block);
+    const bool tremoloStepped = lfo.tremoloStep != tremoloBefore;
+    const bool vibratoStepped = lfo.vibratoPhase() != vibratoBefore;
+    refreshLfoSlots(kAllSlots & ~lateSlots, tremoloStepped, vibratoStepped);
+    if ((tremoloStepped || vibratoStepped) && lateSlotsFollowLfo()) {
+        lateLfoStepping = true;
+    } else if (tremoloStepped || vibratoStepped) {
+        takeLateLfo(kAllSlots);
+    }
+    if (settling) settle();
+    if (csmKeyed) keyCsm(false);
+    timers.advance(block);
+    if (csm && timers.samplesToTimer1Overflow() == 1) keyCsm(true);
+}
+
 void Chip::Impl::render(int16_t* out, size_t samples) {
     while (samples > 0) {
-        uint32_t block = lfo.samplesToNextStep();
-        if (block > samples) block = uint32_t(samples);
-        if (block > samplesToEnvelopeWrap) block = samplesToEnvelopeWrap;
-        if (csmKeyed || settling) {
-            block = 1;
-        } else if (csm) {
-            // CSM keys in the sample in which timer 1 overflows.
-            const uint32_t toOverflow = timers.samplesToTimer1Overflow();
-            if (toOverflow > 1 && toOverflow - 1 < block) block = toOverflow - 1;
-        }
-        // Most blocks have no additive melodic channel: their sample loop
-        // leaves out the test.
-        const int melodicChannels = rhythm ? kFirstRhythmChannel : kChannels;
-        bool additive = false;
-        for (int channel = 0; channel < melodicChannels; ++channel) {
-            additive |= channels[channel].additive;
-        }
-        if (rhythm) {
-            noise.catchUp();
-            if (additive) {
-                renderBlock<true, true>(out, block);
-            } else {
-                renderBlock<true, false>(out, block);
-            }
-        } else if (additive) {
-            renderBlock<false, true>(out, block);
-        } else {
-            renderBlock<false, false>(out, block);
-        }
+        const uint32_t block = blockLength(samples);
+        renderBlockOf(out, block);
         if (out) out += block;
         samples -= block;
-        samplesToEnvelopeWrap -= block;
-        if (samplesToEnvelopeWrap == 0) {
-            envelopeCounter += kEnvelopeWrapGain;
-            samplesToEnvelopeWrap = kEnvelopeWrapSamples;
-        }
-
-        lateLfoStepping = false;
-        const uint16_t tremoloBefore = lfo.tremoloStep;
-        const unsigned vibratoBefore = lfo.vibratoPhase();
-        lfo.advance(block);
-        const bool tremoloStepped = lfo.tremoloStep != tremoloBefore;
-        const bool vibratoStepped = lfo.vibratoPhase() != vibratoBefore;
-        refreshLfoSlots(kAllSlots & ~lateSlots, tremoloStepped, vibratoStepped);
-        if ((tremoloStepped || vibratoStepped) && lateSlotsFollowLfo()) {
-            lateLfoStepping = true;
-        } else if (tremoloStepped || vibratoStepped) {
-            takeLateLfo(kAllSlots);
-        }
-        if (settling) settle();
-        if (csmKeyed) keyCsm(false);
-        timers.advance(block);
-        if (csm && timers.samplesToTimer1Overflow() == 1) keyCsm(true);
+        moveOnAfter(block);
     }
 }
 
