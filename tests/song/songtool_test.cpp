@@ -446,7 +446,7 @@ TEST_F(Programs, TextOfTheShippedSongPacksBackToTheSameBytes) {
 struct PlayCase {
     const char* name;
     const char* driver;  // SDL_AUDIODRIVER
-    const char* stop;    // how the test ends it after a second: "q", "escape" or "SIGINT"
+    const char* stop;    // how the test ends it after two seconds: "q", "escape" or "SIGINT"
     const char* says;    // a part of what it prints
 };
 
@@ -465,9 +465,9 @@ TEST_P(Play, RunsInRealTimeAndStopsWhenAsked) {
     const std::string play = std::string("SDL_AUDIODRIVER=") + c.driver + " " + SONGTOOL + " play";
     std::string command;
     if (stop == "SIGINT") {
-        command = "(" + play + " < /dev/null & p=$!; sleep 1; kill -INT $p; wait $p)";
+        command = "(" + play + " < /dev/null & p=$!; sleep 2; kill -INT $p; wait $p)";
     } else {
-        command = "(sleep 1; printf '" + std::string(stop == "q" ? "q" : "\\033") + "') | " + play;
+        command = "(sleep 2; printf '" + std::string(stop == "q" ? "q" : "\\033") + "') | " + play;
     }
     const auto started = std::chrono::steady_clock::now();
     const Ran r = run(command);
@@ -477,8 +477,10 @@ TEST_P(Play, RunsInRealTimeAndStopsWhenAsked) {
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("playing the shipped song: 20 order entries"), std::string::npos)
         << r.output;
-    // Real time: a second of song, not a minute rendered at once, nor a hang.
-    EXPECT_GT(seconds, 0.9);
+    // Real time: two seconds of song (100 ticks), not a minute rendered at once,
+    // nor a hang. At least 40 ticks leaves a slow start (a sanitizer build on a
+    // loaded machine) more than a second before the first tick.
+    EXPECT_GT(seconds, 1.9);
     EXPECT_LT(seconds, 10.0);
     const auto ticks = r.output.find("stopped after ");
     ASSERT_NE(ticks, std::string::npos) << r.output;
