@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "audio/sound_device.h"
 #include "common/exit_status.h"
@@ -21,6 +22,7 @@
 #include "host/time_of_day.h"
 #include "host/window/display_lost.h"
 #include "host/window/emulated_pc.h"
+#include "host/window/folder_watch.h"
 #include "host/window/screen.h"
 #include "host/window/sdl_keys.h"
 #include "host/window/window_options.h"
@@ -91,6 +93,16 @@ std::unique_ptr<audio::SoundDevice> openSound(const WindowOptions& options) {
     return audio;
 }
 
+std::unique_ptr<host::EmulatedPc> startPc(const WindowOptions& options, audio::SoundDevice* audio,
+                                          std::vector<uint8_t> area) {
+    emu::MachineOptions machine = machineOptions(options);
+    machine.dataArea = std::move(area);
+    auto pc = std::make_unique<host::EmulatedPc>(host::EmulatedPc::Settings{
+        machine, audio, options.rawChipOutput, options.exitAtEnd, wakeWindow});
+    pc->start();
+    return pc;
+}
+
 // ---- run ----------------------------------------------------------------------
 
 struct WindowRun {
@@ -133,11 +145,42 @@ void handleEvent(const SDL_Event& e, host::Screen& screen, host::EmulatedPc& pc)
     }
 }
 
+// What --watch needs to start the intro again.
+struct Restarts {
+    const WindowOptions& options;
+    audio::SoundDevice* audio;
+    host::FolderWatch* watch;  // null: no --watch
+};
+
+// The folder changed: the intro starts again on its new data, or, the change
+// refused, runs on as it is with the first refusal in the title.
+void rebuild(const Restarts& restarts, host::Screen& screen,
+             std::unique_ptr<host::EmulatedPc>& pc) {
+    host::IntroData data = host::loadIntroData(restarts.options.kitDir);
+    if (!data.refusals.empty()) {
+        for (const std::string& r : data.refusals) fprintf(stderr, "%s\n", r.c_str());
+        screen.setTitle(data.refusals.front());
+        return;
+    }
+    pc->stop();
+    pc->join();
+    pc.reset();
+    pc = startPc(restarts.options, restarts.audio, std::move(data.area));
+    screen.setTitle(data.name);
+    fprintf(stderr, "introplay: %s changed; the intro starts again\n",
+            restarts.options.kitDir.c_str());
+}
+
 // The window's event loop, until the emulated PC's program has ended.
-WindowRun runWindow(host::Screen& screen, host::EmulatedPc& pc, Clock::time_point started) {
+WindowRun runWindow(host::Screen& screen, std::unique_ptr<host::EmulatedPc>& pcOwned,
+                    const Restarts& restarts, Clock::time_point started) {
     WindowRun run{started, {}};
     host::Frame picture;
-    while (!pc.finished()) {
+    while (!pcOwned->finished()) {
+        if (restarts.watch && !pcOwned->closing() && restarts.watch->changed()) {
+            rebuild(restarts, screen, pcOwned);
+        }
+        host::EmulatedPc& pc = *pcOwned;
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, 50)) continue;
         do {
@@ -148,7 +191,7 @@ WindowRun runWindow(host::Screen& screen, host::EmulatedPc& pc, Clock::time_poin
             if (!run.firstPicture) run.firstPicture = Clock::now() - run.started;
         }
     }
-    pc.join();
+    pcOwned->join();
     return run;
 }
 
@@ -218,23 +261,29 @@ int main(int argc, char** argv) {
     wakeEvent = SDL_RegisterEvents(1);
     std::unique_ptr<audio::SoundDevice> audio = openSound(options);
 
+    std::unique_ptr<host::FolderWatch> watch;
+    if (options.watch) {
+        watch = std::make_unique<host::FolderWatch>(options.kitDir, error);
+        if (!watch->watching()) {
+            fprintf(stderr, "introplay: cannot watch %s: %s\n", options.kitDir.c_str(),
+                    error.c_str());
+            return common::kExitUsage;
+        }
+    }
+
     // The PC powers on while the window opens: its first pictures wait in
     // the mailbox.
-    emu::MachineOptions machine = machineOptions(options);
-    machine.dataArea = std::move(data.area);
-    host::EmulatedPc pc(
-        {machine, audio.get(), options.rawChipOutput, options.exitAtEnd, wakeWindow});
-    pc.start();
+    std::unique_ptr<host::EmulatedPc> pc = startPc(options, audio.get(), std::move(data.area));
     std::unique_ptr<host::Screen> screen = host::Screen::open(options, error);
     if (!screen) {
-        pc.stop();
+        pc->stop();
         sayNoDisplay(error);
         return common::kExitNoDisplay;
     }
-    const WindowRun run = runWindow(*screen, pc, started);
+    const WindowRun run = runWindow(*screen, pc, {options, audio.get(), watch.get()}, started);
 
-    printReport(options, *screen, pc, run, audio.get());
+    printReport(options, *screen, *pc, run, audio.get());
     audio.reset();
     screen.reset();
-    return finish(pc);
+    return finish(*pc);
 }

@@ -28,6 +28,7 @@ class Screen {
     void redraw();
     void toggleFullscreen();
     void hide() { SDL_HideWindow(window_); }
+    void setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
     // How the picture gets there: "blit", or the renderer's name.
     const std::string& presenter() const { return presenter_; }

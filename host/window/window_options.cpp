@@ -30,6 +30,14 @@ WindowOptions parseWindowOptions(int argc, char** argv) {
     app.add_option("--kit", o.kitDir, "run the intro of a kit folder's sources (introkit's rules)")
         ->type_name("DIR")
         ->check(common::notEmpty());
+    std::string watchDir;
+    CLI::Option* watchOption =
+        app.add_option("--watch", watchDir,
+                       "run a kit folder's intro and start it again on its sources' every change; "
+                       "a refused change shows its first refusal in the title")
+            ->type_name("DIR")
+            ->check(common::notEmpty())
+            ->excludes("--kit");
     const std::map<std::string, Presenter> presenters{
         {"auto", Presenter::automatic}, {"gpu", Presenter::gpu}, {"blit", Presenter::blit}};
     std::string presenter = "auto";
@@ -51,6 +59,10 @@ WindowOptions parseWindowOptions(int argc, char** argv) {
     o.presenter = presenters.at(presenter);
     if (seedOption->count() > 0) o.seed = seed;
     if (o.report) o.audioReport = true;
+    if (watchOption->count() > 0) {
+        o.kitDir = watchDir;
+        o.watch = true;
+    }
     return o;
 }
 

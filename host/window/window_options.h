@@ -27,6 +27,7 @@ struct WindowOptions {
     // screen it leaves until a key or the window's close.
     bool exitAtEnd = false;
     std::string kitDir;           // run the intro of this kit folder instead of the shipped one
+    bool watch = false;           // start the intro again whenever kitDir's sources change
     std::string title = "intro";  // the window's: the group's name
 };
 

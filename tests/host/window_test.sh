@@ -257,4 +257,29 @@ wait $pid || status=$?
 [ "$status" -eq 7 ] || fail "display lost: exit status $status: $(cat "$work/lost.err")"
 grep -q "introplay: the display went away" "$work/lost.err" || fail "display lost: $(cat "$work/lost.err")"
 
-echo "window $size: Escape, close, resize, closed pipe, sound, no-display and lost-display paths as they should be $gpu"
+# 8. --watch: a refused edit of a source keeps the intro running with the
+# refusal in the title and on stderr; the mended source starts it again.
+rm -rf "$work/kit" && cp -r "$(dirname "$0")/../../assets" "$work/kit"
+"$intro" --watch "$work/kit" --seed 5 >"$work/watch.out" 2>"$work/watch.err" &
+pid=$!
+xdotool search --sync --onlyvisible --name "BROVEN" >/dev/null
+cp "$work/kit/messages.txt" "$work/messages.good"
+sed -i '10s/.*/"UNQUOTED/' "$work/kit/messages.txt"
+for _ in $(seq 50); do grep -q "messages.txt:10:" "$work/watch.err" && break; sleep 0.1; done
+grep -q "messages.txt:10:" "$work/watch.err" || fail "--watch: no refusal: $(cat "$work/watch.err")"
+timeout 10 xdotool search --sync --onlyvisible --name "messages.txt:10:" >/dev/null ||
+  fail "--watch: the refusal is not the window's title"
+kill -0 $pid 2>/dev/null || fail "--watch: a refused edit ended the intro"
+sed '10s/.*/"HERE IS WATCHED"/' "$work/messages.good" >"$work/messages.new"
+mv "$work/messages.new" "$work/kit/messages.txt"
+for _ in $(seq 50); do grep -q "the intro starts again" "$work/watch.err" && break; sleep 0.1; done
+grep -q "the intro starts again" "$work/watch.err" || fail "--watch: no restart: $(cat "$work/watch.err")"
+timeout 10 xdotool search --sync --onlyvisible --name "BROVEN" >/dev/null ||
+  fail "--watch: the group's name is not the title again"
+sleep 1
+kill -TERM $pid
+status=0
+wait $pid || status=$?
+[ "$status" -eq 0 ] || fail "--watch: exit status $status: $(cat "$work/watch.err")"
+
+echo "window $size: Escape, close, resize, closed pipe, sound, no-display and lost-display and --watch paths as they should be $gpu"
