@@ -8,8 +8,10 @@
 // Exit status (common/exit_status.h): 0 done, 1 an output could not be
 // written, 2 bad options or a refused source (each refusal as
 // FILE:LINE[:COL]: rule on standard error).
+#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -138,10 +140,18 @@ struct NewOptions {
 };
 
 // A folder that holds anything is left alone: a new one never overwrites.
-bool emptyOrMissing(const std::string& dir) {
+// Returns "" when DIR is a new, empty folder, else why it cannot be one.
+std::string newEmptyFolder(const std::string& dir) {
     struct stat st {};
-    if (stat(dir.c_str(), &st) != 0) return mkdir(dir.c_str(), 0777) == 0;
-    return S_ISDIR(st.st_mode) && rmdir(dir.c_str()) == 0 && mkdir(dir.c_str(), 0777) == 0;
+    if (stat(dir.c_str(), &st) != 0) {
+        if (mkdir(dir.c_str(), 0777) == 0) return "";
+        return "cannot make " + dir + ": " + strerror(errno);
+    }
+    if (S_ISDIR(st.st_mode) && rmdir(dir.c_str()) == 0) {
+        if (mkdir(dir.c_str(), 0777) == 0) return "";
+        return "cannot make " + dir + ": " + strerror(errno);
+    }
+    return dir + " exists and is not an empty folder; a new one is made only where there is none";
 }
 
 int makeFolder(const NewOptions& o) {
@@ -149,11 +159,8 @@ int makeFolder(const NewOptions& o) {
     const kit::NewFolder folder =
         kit::newFolder(o.name, o.tagline, o.colours, std::string(song.begin(), song.end()));
     if (!folder.error.empty()) return refuse("introkit: " + folder.error);
-    if (!emptyOrMissing(o.dir)) {
-        return refuse("introkit: " + o.dir +
-                      " exists and is not an empty folder; a new one is made "
-                      "only where there is none");
-    }
+    const std::string folderFault = newEmptyFolder(o.dir);
+    if (!folderFault.empty()) return refuse("introkit: " + folderFault);
     for (const kit::FolderFile& f : folder.files) {
         if (!write(o.dir + "/" + f.name, f.bytes)) return common::kExitOutputFailed;
     }
@@ -171,8 +178,9 @@ int main(int argc, char** argv) {
         "introkit");
     app.require_subcommand(1);
     app.footer(
-        "Exit status: 0 done, 1 an output could not be written, 2 bad options or a refused source "
-        "(each as FILE:LINE[:COL]: rule).");
+        "A refused source is reported as FILE:LINE[:COL]: rule.\n" +
+        common::exitStatusHelp({common::kExitDone, common::kExitUsage, common::kExitDidNotEnd,
+                                common::kExitMachineFault, common::kExitOutputFailed}));
 
     std::string checkDir;
     CLI::App* checkCommand =
