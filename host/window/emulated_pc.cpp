@@ -93,17 +93,20 @@ void EmulatedPc::run() {
             for (const KeyChange& k : keys_) machine_.keyboard().change(k.key, k.pressed, now);
             keys_.clear();
         }
-        if (closing_) {
-            // Held, as a person would: the exit sequence runs as fast as it
-            // can, unheard, once the sound queued so far has played and faded.
-            if (!escapeHeld) {
+        if (closing_ && !escapeHeld) {
+            // The sound fades over the card's next few milliseconds, the
+            // intro playing on in them; then Escape, held as a person would:
+            // the exit sequence runs as fast as it can, unheard, once the
+            // sound queued so far has played.
+            machine_.adlib().fadeFrom(now);
+            if (machine_.adlib().fadeOver()) {
                 machine_.keyboard().press(kEscape, now);
                 pacer.finish(machine_.adlib(), now, kMostDrainSeconds);
                 machine_.adlib().keepSamples(false);
+                escapeHeld = true;
             }
-            escapeHeld = true;
-            return;
         }
+        if (escapeHeld) return;
         pacer.timePassed(machine_.adlib(), now);
     };
     result_ = machine_.run([] { introMain(); });

@@ -38,6 +38,7 @@ void Adlib::renderTo(Time now) {
         const size_t drop = std::min(n, samplesToDrop_);
         samples_.erase(samples_.begin() + ptrdiff_t(at), samples_.begin() + ptrdiff_t(at + drop));
         if (!raw_) card_.process(samples_.data() + at, n - drop);
+        if (fading_) fade(samples_.data() + at, n - drop);
     } else if (timersOnly_) {
         chip_->advanceTimers(n);
     } else {
@@ -86,21 +87,39 @@ void Adlib::takeSamples(Time now, std::vector<int16_t>& out) {
     samples_.clear();
 }
 
-void Adlib::takeFadeOut(Time now, std::vector<int16_t>& out) {
-    takeSamples(now, out);
+void Adlib::fadeFrom(Time now) {
+    if (fading_) return;
+    renderTo(now);
     // The chip's own samples stay the chip's: the fade is the card's output's.
-    if (!chip_ || !keepSamples_ || raw_) return;
-    const size_t at = out.size();
-    renderTo((samplesRendered_ + kFadeOutSamples) * kOplSamplePeriod);
+    fading_ = chip_ && keepSamples_ && !raw_;
+}
+
+void Adlib::takeFadeOut(Time now, std::vector<int16_t>& out) {
+    if (!fading_) {
+        takeSamples(now, out);
+        fadeFrom(now);
+        if (!fading_) return;
+    }
+    renderTo((samplesRendered_ + (kFadeOutSamples - std::min(fadeStep_, kFadeOutSamples))) *
+             kOplSamplePeriod);
     takeSamples(0, out);
-    fadeOut(out.data() + at, out.size() - at);
+}
+
+void Adlib::fade(int16_t* samples, size_t count) {
+    for (size_t i = 0; i < count; ++i, ++fadeStep_)
+        samples[i] =
+            fadeStep_ < kFadeOutSamples
+                ? static_cast<int16_t>(lround(samples[i] * fadeGain(fadeStep_, kFadeOutSamples)))
+                : 0;
+}
+
+double fadeGain(uint64_t step, uint64_t count) {
+    return 0.5 * (1 + cos(M_PI * double(step + 1) / double(count)));
 }
 
 void fadeOut(int16_t* samples, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        const double gain = 0.5 * (1 + cos(M_PI * double(i + 1) / double(count)));
-        samples[i] = static_cast<int16_t>(lround(samples[i] * gain));
-    }
+    for (size_t i = 0; i < count; ++i)
+        samples[i] = static_cast<int16_t>(lround(samples[i] * fadeGain(i, count)));
 }
 
 }  // namespace emu

@@ -51,6 +51,8 @@ struct OplWrite {
 // Fades `count` samples out along half a cosine, the last one to silence:
 // how the sound of every host ends (Adlib::takeFadeOut).
 void fadeOut(int16_t* samples, size_t count);
+// The fade's gain at `step` (from 0) of `count`.
+double fadeGain(uint64_t step, uint64_t count);
 
 class Adlib {
   public:
@@ -74,8 +76,14 @@ class Adlib {
     // on, a few milliseconds past `now`), faded out along half a cosine, so
     // that the sound stops without a step from whatever level it was at
     // (the chip's raw samples end as they are). Nothing is to be taken after it.
+    // After fadeFrom(), the fade that began there is finished instead.
     static constexpr size_t kFadeOutSamples = 250;  // 5 ms
     void takeFadeOut(Time now, std::vector<int16_t>& out);
+    // Begins the fade at `now` while the machine goes on: the samples
+    // rendered from here on are faded as they come, with the register writes
+    // the program still makes heard in them, and silent once it is over.
+    void fadeFrom(Time now);
+    bool fadeOver() const { return !fading_ || fadeStep_ >= kFadeOutSamples; }
     // When no samples are kept, advance only the chip's timers.
     void advanceTimersOnly(bool only) { timersOnly_ = only; }
 
@@ -91,6 +99,7 @@ class Adlib {
 
   private:
     void renderTo(Time now);
+    void fade(int16_t* samples, size_t count);
 
     std::unique_ptr<OplChip> chip_;
     uint8_t index_ = 0;
@@ -104,6 +113,8 @@ class Adlib {
     bool keepSamples_ = false;
     bool timersOnly_ = false;
     bool raw_ = false;
+    bool fading_ = false;
+    size_t fadeStep_ = 0;  // samples faded so far
     CardOutput card_{kOplSampleRateHz};
     uint8_t timersRunning_ = 0;  // register 04h's start bits as they stand
     std::vector<int16_t> samples_;

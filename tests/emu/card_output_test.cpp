@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "pc/emu/opl2_chip.h"
@@ -104,6 +105,61 @@ TEST(Adlib, HandsOutTheCardsOutputStageOrTheChipsRawSamples) {
     EXPECT_EQ(raw.size(), size_t(emu::kCrystalHz / emu::kOplSamplePeriod) - 1);
     EXPECT_EQ(cardSound(false), filtered);
     EXPECT_NE(filtered, raw);
+}
+
+// A fade begun while the program runs on hears what it still writes: the
+// card's samples to the fade's start as they are, then the next 5 ms as the
+// chip plays them, with a new note keyed in them, faded; silence after.
+constexpr emu::Time kNoteOff = 60000;
+constexpr emu::Time kNewNote = kNoteOff + emu::fromMilliseconds(2);
+
+std::vector<int16_t> noteKeyedInTheFade(emu::Adlib& card, emu::Time fadeAt, bool newNote) {
+    card.keepSamples(true);
+    std::vector<int16_t> taken;
+    const struct {
+        emu::Time at;
+        uint8_t reg, value;
+    } writes[] = {{1000, 0x20, 0x01},    {1000, 0x23, 0x01},     {1300, 0x43, 0x00},
+                  {1300, 0x63, 0xF0},    {1301, 0x83, 0x0F},     {2900, 0xA0, 0x98},
+                  {5000, 0xB0, 0x31},    {kNoteOff, 0xB0, 0x11}, {kNewNote, 0xA0, 0x40},
+                  {kNewNote, 0xB0, 0x32}};
+    for (const auto& w : writes) {
+        if (w.at == kNewNote && !newNote) break;
+        if (fadeAt && w.at > fadeAt) card.fadeFrom(fadeAt);
+        card.write(emu::kAdlibIndexPort, w.reg, w.at - 105);
+        card.write(emu::kAdlibDataPort, w.value, w.at);
+    }
+    const emu::Time end = kNoteOff + emu::fromMilliseconds(20);
+    if (fadeAt) {
+        card.fadeFrom(fadeAt);
+        card.takeFadeOut(end, taken);
+    } else {
+        card.takeSamples(end, taken);
+    }
+    return taken;
+}
+
+TEST(Adlib, AFadeBegunMidRunHearsTheWritesMadeInIt) {
+    const emu::Time fadeAt = kNoteOff + emu::fromMilliseconds(1);
+    const size_t start = size_t(fadeAt / emu::kOplSamplePeriod) - 1;  // less the sweep's first
+    const size_t n = emu::Adlib::kFadeOutSamples;
+    for (const bool newNote : {true, false}) {
+        emu::Adlib played(emu::makeOpl2Chip()), faded(emu::makeOpl2Chip());
+        const std::vector<int16_t> song = noteKeyedInTheFade(played, 0, newNote);
+        const std::vector<int16_t> out = noteKeyedInTheFade(faded, fadeAt, newNote);
+        ASSERT_EQ(out.size(), start + n);
+        EXPECT_TRUE(std::equal(out.begin(), out.begin() + ptrdiff_t(start), song.begin()));
+        std::vector<int16_t> want(song.begin() + ptrdiff_t(start),
+                                  song.begin() + ptrdiff_t(start + n));
+        emu::fadeOut(want.data(), want.size());
+        EXPECT_EQ(std::vector<int16_t>(out.begin() + ptrdiff_t(start), out.end()), want)
+            << "new note " << newNote;
+        EXPECT_EQ(out.back(), 0);
+        EXPECT_TRUE(faded.fadeOver());
+    }
+    // The note keyed in the fade is heard in it.
+    emu::Adlib with(emu::makeOpl2Chip()), without(emu::makeOpl2Chip());
+    EXPECT_NE(noteKeyedInTheFade(with, fadeAt, true), noteKeyedInTheFade(without, fadeAt, false));
 }
 
 }  // namespace
