@@ -38,11 +38,6 @@ struct Residual {
 // are rules of the die not yet followed, held where they stand.
 constexpr Residual kResiduals[] = {
     {"alias_regs", 6, 16},
-    // Channels 6-8's pass belongs to another output sample.
-    {"ch678_melodic", 4057, 358},
-    {"am_vib_ch678", 3718, 32},
-    {"ch6_vs_ch3_eg", 481, 16},
-    {"nine_channels_song", 5961, 736},
     // Drums rekeyed a sample apart; the noise's start with all five drums.
     {"rhythm_bd_tt_tc_rekey", 1506, 6264},
     {"rhythm_all5_rekey", 3840, 29720},
