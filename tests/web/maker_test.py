@@ -100,7 +100,9 @@ def canvas_at(browser, retrace):
     return browser.canvas()
 
 
-class MakerPage(unittest.TestCase):
+class MakerCase(unittest.TestCase):
+    """The maker page served with the player page, and what its tests share."""
+
     @classmethod
     def setUpClass(cls):
         cls.server = serve.make_server(SITE)
@@ -119,6 +121,33 @@ class MakerPage(unittest.TestCase):
         browser.wait("the maker", lambda s: s["state"] == "ready")
         return browser, folder
 
+    def fill_for_a_new_group(self, b):
+        b.type_into(b.driver.find_element("id", "name"), "NIGHTFALL")
+        b.type_into(b.driver.find_element("id", "tagline"), "PRESENTS")
+        b.type_into(b.line(1), "NIGHTFALL IS HERE")
+        b.type_into(b.line(2), "WITH ITS INTRO")
+        credits = b.driver.find_elements("css selector", "#credit-lines input")
+        b.type_into(credits[0], "Thanks for watching NIGHTFALL's first intro!")
+        b.type_into(credits[1], "Made in the browser, 2027")
+
+    def in_preview(self, b, action):
+        b.driver.switch_to.frame(b.driver.find_element("css selector", "#preview-box iframe"))
+        try:
+            return action()
+        finally:
+            b.driver.switch_to.default_content()
+
+    def sources_folder(self, b, folder, into="sources"):
+        """The folder of sources the page downloads, unpacked in folder/into."""
+        b.click("get-sources")
+        archive = b.downloaded("NIGHTFALL.zip")
+        with zipfile.ZipFile(archive) as opened:
+            opened.extractall(os.path.join(folder, into))
+        os.remove(archive)  # the next download has the same name
+        return os.path.join(folder, into, "NIGHTFALL")
+
+
+class MakerPage(MakerCase):
     def test_each_line_is_checked_as_it_is_typed(self):
         b, _ = self.open()
         cases = [
@@ -239,6 +268,9 @@ class MakerPage(unittest.TestCase):
             self.assertEqual((ours.mode, ours.size), (theirs.mode, theirs.size), picture)
             self.assertEqual(ours.getpalette(), theirs.getpalette(), picture)
             self.assertEqual(list(ours.getdata()), list(theirs.getdata()), picture)
+            # Compressed by the browser about as well as zlib does for make_artwork.
+            sizes = [os.path.getsize(os.path.join(d, picture)) for d in (sources, drawn)]
+            self.assertLess(sizes[0], 1.25 * sizes[1], f"{picture}: {sizes[0]} bytes, make_artwork's {sizes[1]}")
         checked = run(TOOLS["assetc"], "--logo", f"{sources}/logo.png", "--font", f"{sources}/font.png",
                       "--colours", "sunset",
                       "--messages", os.path.join(sources, "messages.txt"),
@@ -278,28 +310,6 @@ class MakerPage(unittest.TestCase):
         self.assertRegex(s["linkError"], r"the link would be \d+ characters, \d+ more than the 32000")
         self.assertIn(s["linkError"], b.text("downloads-state"))
         self.assertEqual(b.console_errors(), [])
-
-    def fill_for_a_new_group(self, b):
-        b.type_into(b.driver.find_element("id", "name"), "NIGHTFALL")
-        b.type_into(b.driver.find_element("id", "tagline"), "PRESENTS")
-        b.type_into(b.line(1), "NIGHTFALL IS HERE")
-        b.type_into(b.line(2), "WITH ITS INTRO")
-        credits = b.driver.find_elements("css selector", "#credit-lines input")
-        b.type_into(credits[0], "Thanks for watching NIGHTFALL's first intro!")
-        b.type_into(credits[1], "Made in the browser, 2027")
-
-    def in_preview(self, b, action):
-        b.driver.switch_to.frame(b.driver.find_element("css selector", "#preview-box iframe"))
-        try:
-            return action()
-        finally:
-            b.driver.switch_to.default_content()
-
-    def sources_folder(self, b, folder):
-        b.click("get-sources")
-        with zipfile.ZipFile(b.downloaded("NIGHTFALL.zip")) as archive:
-            archive.extractall(os.path.join(folder, "sources"))
-        return os.path.join(folder, "sources", "NIGHTFALL")
 
     def test_a_new_group_previews_builds_and_keeps_its_last_good_sources(self):
         b, folder = self.open()
@@ -370,7 +380,6 @@ class MakerPage(unittest.TestCase):
         b, folder = self.open()
         self.fill_for_a_new_group(b)
         sources = self.sources_folder(b, folder)
-        os.remove(b.downloaded("NIGHTFALL.zip"))
         b.click("get-release")
         release = os.path.join(folder, "release")
         with zipfile.ZipFile(b.downloaded("NIGHTFALL.zip")) as archive:
@@ -417,9 +426,11 @@ class MakerPage(unittest.TestCase):
         self.assertEqual(b.driver.execute_script("return window.maker.status.state"), "failed")
 
 
-if __name__ == "__main__":
+def main(usage):
+    """Runs the calling script's tests: SITE_DIR TOOLS_JSON [unittest options]."""
+    global SITE, TOOLS
     if len(sys.argv) < 3:
-        sys.exit(__doc__)
+        sys.exit(usage)
     SITE = sys.argv[1]
     with open(sys.argv[2]) as f:
         TOOLS = json.load(f)
@@ -427,3 +438,7 @@ if __name__ == "__main__":
         print("skipped: no chromium or chromedriver")
         sys.exit(77)
     unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+
+
+if __name__ == "__main__":
+    main(__doc__)
