@@ -8,6 +8,8 @@ TOOLS_JSON names the native programs and files the pages are compared with:
 {"introcap", "introkit", "assetc", "songpack", "make_artwork", "module", "song_source",
 "assets"}.
 Exits 77 (skipped) when chromium, its driver or selenium is missing."""
+import base64
+import io
 import json
 import os
 import shutil
@@ -98,6 +100,23 @@ def canvas_at(browser, retrace):
     """The player page's canvas once it shows `retrace` or later: (retrace, picture)."""
     player_wait(browser, f"retrace {retrace}", lambda s: s["shownRetrace"] >= retrace)
     return browser.canvas()
+
+
+def cover_of(browser):
+    """The player page's cover: its name and its logo (the top band)."""
+    name, url = browser.driver.execute_script(
+        "return [document.getElementById('name').textContent,"
+        "        document.getElementById('logo').toDataURL('image/png')];")
+    return name, Image.open(io.BytesIO(base64.b64decode(url.split(",", 1)[1]))).convert("RGB")
+
+
+def downloaded_bytes(browser):
+    """What the player page's INTRO.EXE link holds, fetched in the page."""
+    text = browser.driver.execute_async_script(
+        "const done = arguments[0];"
+        "fetch(document.getElementById('download').href).then((r) => r.arrayBuffer()).then((b) => {"
+        "  let s = ''; for (const c of new Uint8Array(b)) s += String.fromCharCode(c); done(btoa(s)); });")
+    return base64.b64decode(text)
 
 
 class MakerCase(unittest.TestCase):
@@ -359,6 +378,25 @@ class MakerPage(MakerCase):
         self.assertEqual(b.console_errors(), [])
         self.in_preview(b, lambda: self.assertEqual(b.console_errors(), []))
 
+    def test_the_previews_cover_and_download_are_the_groups(self):
+        b, folder = self.open()
+        self.fill_for_a_new_group(b)
+        sources = self.sources_folder(b, folder)
+        b.wait("a run asked of the preview", lambda s: s["preview"]["restarts"] > 0 and not s["faults"]["group"])
+        time.sleep(0.3)  # longer than the preview waits for typing to settle
+        cover = self.in_preview(b, lambda: cover_of(b))
+        self.assertEqual(cover[0], "NIGHTFALL")
+        with Image.open(os.path.join(sources, "logo.png")) as logo:
+            drawn = logo.convert("RGB").crop((0, 0, 320, 81))
+        self.assertEqual(differing(cover[1], drawn), 0, "the cover's logo is not the group's")
+        self.in_preview(b, lambda: b.click("download"))
+        built = os.path.join(folder, "kit.exe")
+        kit = run(TOOLS["introkit"], "build", sources, "--exe", built)
+        self.assertEqual(kit.returncode, 0, kit.stderr)
+        with open(b.downloaded("INTRO.EXE"), "rb") as f, open(built, "rb") as g:
+            self.assertEqual(f.read(), g.read(), "the preview's INTRO.EXE is not the group's")
+        self.assertEqual(b.console_errors(), [])
+
     def test_the_link_opens_the_player_page_with_the_same_intro(self):
         b, folder = self.open()
         self.fill_for_a_new_group(b)
@@ -369,6 +407,12 @@ class MakerPage(MakerCase):
         player = Browser(link.replace("index.html#", "index.html?seed=0#"))
         self.addCleanup(player.close)
         player.wait("the player", lambda s: s["state"] == "ready")
+        # Its cover and its download are the group's, built in the page.
+        player.wait("the group's cover", lambda _: cover_of(player)[0] == "NIGHTFALL", 10)
+        kit = run(TOOLS["introkit"], "build", sources, "--exe", os.path.join(folder, "kit.exe"))
+        self.assertEqual(kit.returncode, 0, kit.stderr)
+        with open(os.path.join(folder, "kit.exe"), "rb") as f:
+            self.assertEqual(downloaded_bytes(player), f.read(), "the linked page's INTRO.EXE")
         player.click("cover")
         retrace, shown = canvas_at(player, 441)
         self.assertEqual(differing(shown, introcap_frame(sources, retrace, folder)), 0,

@@ -67,7 +67,8 @@
 
   function start() {
     song = { kind: 'ours', name: 'ours', bytes: makerRules.shipped('song.txt') };
-    preview = makerPreview.build($('preview-box'), () => good && good.area);
+    const saveExe = () => withBuild((b) => makerDownloads.save('INTRO.EXE', b.exe));
+    preview = makerPreview.build($('preview-box'), () => good && good.area, saveExe);
     lines = makerLines.build({
       messages: decoder.decode(makerRules.shipped('messages.txt')),
       credits: decoder.decode(makerRules.shipped('credits.txt')),
@@ -89,7 +90,7 @@
       makerDownloads.save(`${folderName()}.zip`,
                           zipFiles.make(files.map((f) => ({ ...f, name: `${folderName()}/${f.name}` }))));
     });
-    $('get-exe').addEventListener('click', () => withBuild((b) => makerDownloads.save('INTRO.EXE', b.exe)));
+    $('get-exe').addEventListener('click', saveExe);
     $('get-release').addEventListener('click', () => withBuild(async (b) =>
       makerDownloads.save(`${folderName()}.zip`, await makerDownloads.release(b))));
     $('form').hidden = false;

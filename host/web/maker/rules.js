@@ -139,9 +139,10 @@ const makerRules = (() => {
              name: new TextDecoder().decode(builtPart(2)), refusals: [], ms };
   }
 
-  // The files of a link ([{ name, bytes }]) built into a data area.
-  function buildFromFiles(list) {
-    return build(Object.fromEntries(list.map((f) => [f.name, f.bytes])), false);
+  // The files of a link ([{ name, bytes }]) built into a data area (and
+  // INTRO.EXE when asked).
+  function buildFromFiles(list, withExe = false) {
+    return build(Object.fromEntries(list.map((f) => [f.name, f.bytes])), withExe);
   }
 
   return Object.freeze({
