@@ -143,7 +143,9 @@ std::vector<int16_t> noteKeyedInTheFade(emu::Adlib& card, emu::Time fadeAt, bool
 
 TEST(Adlib, AFadeBegunMidRunHearsTheWritesMadeInIt) {
     const emu::Time fadeAt = kNoteOff + emu::fromMilliseconds(1);
-    const size_t start = size_t(fadeAt / emu::kOplSamplePeriod) - 1;  // less the sweep's first
+    // Less the chip's leading samples.
+    const size_t start =
+        size_t(fadeAt / emu::kOplSamplePeriod) - emu::makeOpl2Chip()->leadingSamples();
     const size_t n = emu::Adlib::kFadeOutSamples;
     for (const bool newNote : {true, false}) {
         emu::Adlib played(emu::makeOpl2Chip()), faded(emu::makeOpl2Chip());
