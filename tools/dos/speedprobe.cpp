@@ -238,7 +238,7 @@ void introMain() {
         unpacked = unpacked && unpackedWhole(*u);
     }
     pc::nearFree(song);
-    if (!startMusic()) pc::dosExit(1);
+    if (startMusic() != MusicStart::started) pc::dosExit(1);
 
     startUnpackingPictures();
     stage("startup", [] {
