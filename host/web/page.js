@@ -118,9 +118,18 @@ const introPlayer = (() => {
       status.state = 'ready';
       $('progress').hidden = true;
       $('prompt').textContent = 'Click or press a key to start';
-      drawLogo();
+      if (pending && pending.area) showCover(pending.area); else drawLogo();
       if (wantStart) start();
     }, (e) => fail(`The intro could not be loaded (${e}).`));
+  }
+
+  // The cover of a group's intro handed over before the first run: its name
+  // and logo, from its data area (kept for the runs, as start() keeps it).
+  function showCover(area) {
+    const at = module._webIntroArea(area.length);  // may grow the memory: HEAPU8 after it
+    module.HEAPU8.set(area, at);
+    $('name').textContent = module.ccall('webIntroName', 'string', [], []);
+    drawLogo();
   }
 
   // The cover's still: the logo's top band in the intro's own colours.
@@ -203,6 +212,7 @@ const introPlayer = (() => {
   // it was (a page that has not started yet keeps them for its first run).
   function restart(options) {
     pending = options;
+    if (options.area && module && status.state === 'ready') showCover(options.area);
     if (status.state === 'running' || status.state === 'ended') {
       if (run) run.again = true;
       if (run && run.wake) {
