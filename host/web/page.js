@@ -92,7 +92,8 @@ const introPlayer = (() => {
 
   function load() {
     cover.hidden = false;
-    $('name').textContent = document.title.replace(/ intro$/, '');
+    // A link's group is named once its sources are packed, not by our title.
+    if (!location.hash.startsWith('#intro=')) $('name').textContent = document.title.replace(/ intro$/, '');
     if (location.protocol === 'file:') {
       fail('Opened as a file, the page cannot load the intro: serve its folder over http, '
            + 'e.g. with "python3 -m http.server" in it, and open http://127.0.0.1:8000/.');
@@ -113,14 +114,30 @@ const introPlayer = (() => {
     }).then((m) => {
       if (status.state === 'failed') return;
       module = m;
-      // The page is titled by the group whose intro it runs.
-      if (!groupsOwn) document.title = module.ccall('webIntroName', 'string', [], []) || document.title;
       status.state = 'ready';
+      if (groupsOwn) handOverPending();
+      else showName();
       $('progress').hidden = true;
       $('prompt').textContent = 'Click or press a key to start';
       drawLogo();
       if (wantStart) start();
     }, (e) => fail(`The intro could not be loaded (${e}).`));
+  }
+
+  // The page and its cover are titled by the group whose intro runs next, as
+  // its data area names it (as the window's title and the video's do).
+  function showName() {
+    const name = module.ccall('webIntroName', 'string', [], []);
+    if (!name) return;
+    document.title = `${name} intro`;
+    $('name').textContent = name;
+  }
+
+  // A group's data area, run from the next start on (and its name shown).
+  function handOver(area) {
+    const at = module._webIntroArea(area.length);  // may grow the memory: HEAPU8 after it
+    module.HEAPU8.set(area, at);
+    showName();
   }
 
   // The cover's still: the logo's top band in the intro's own colours.
@@ -203,6 +220,7 @@ const introPlayer = (() => {
   // it was (a page that has not started yet keeps them for its first run).
   function restart(options) {
     pending = options;
+    handOverPending();
     if (status.state === 'running' || status.state === 'ended') {
       if (run) run.again = true;
       if (run && run.wake) {
@@ -213,6 +231,13 @@ const introPlayer = (() => {
     } else if (status.state === 'failed') {
       start();
     }
+  }
+
+  // A group's data area given before the start: the cover names the group.
+  function handOverPending() {
+    if (!pending || !pending.area || status.state !== 'ready') return;
+    handOver(pending.area);
+    pending = { ...pending, area: null };
   }
 
   // What the address asks for (or a restart's options), or why it is refused.
@@ -267,10 +292,7 @@ const introPlayer = (() => {
 
     const { jumpToLine, exit, area } = asked.options;
     // A group's data area, kept for the runs after this one too.
-    if (area) {
-      const at = module._webIntroArea(area.length);  // may grow the memory: HEAPU8 after it
-      module.HEAPU8.set(area, at);
-    }
+    if (area) handOver(area);
     const error = module.ccall('webIntroPrepare', 'string', ['number', 'string'],
                                [asked.seed, asked.keys]);
     if (error) {

@@ -31,7 +31,6 @@
     await makerRules.load('maker/');
     const built = makerRules.buildFromFiles(files);
     if (built.refusals.length) throw new Error(built.refusals.join('; '));
-    document.title = `${built.name} intro`;
     window.intro.restart({ area: built.area });
   }
 

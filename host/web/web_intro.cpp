@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "assets/data.h"
-#include "assets/data_area.h"
 #include "assets/shipped_area.h"
+#include "host/group_name.h"
 #include "host/key_script.h"
 #include "host/run_end.h"
 #include "host/scripted_keys.h"
@@ -238,17 +238,15 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
     return code;
 }
 
-// The standard output of the last run.
-// The group's name the intro's data area carries: the page's title.
+// The group's name in the data area the next run runs (a group's, handed
+// over with webIntroArea, or ours): the page's title and its cover's.
 EMSCRIPTEN_KEEPALIVE const char* webIntroName() {
     static std::string name;
-    area::Contents contents{};
-    const std::span<const uint8_t> bytes = area::shippedArea();
-    if (area::read(bytes.data(), static_cast<uint16_t>(bytes.size()), contents))
-        name = contents.name;
+    name = host::groupName(session.area.empty() ? area::shippedAreaCopy() : session.area);
     return name.c_str();
 }
 
+// The standard output of the last run.
 EMSCRIPTEN_KEEPALIVE const char* webIntroOutput() {
     return session.output.c_str();
 }
