@@ -3,6 +3,7 @@
 // its refusals, and the colour schemes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -52,11 +53,15 @@ TEST(ArtworkPictures, TheFontsFirstTwoGlyphRowsAreTheSheetOf28GlyphsWhereNoNewCe
 
 TEST(ArtworkPictures, EveryCellOfTheSheetHoldsItsCharactersGlyph) {
     const artwork::IndexedPicture sheet = artwork::drawFont();
-    std::set<std::vector<uint8_t>> seen;
+    // A cell of fixed size: GCC 12 at -O3 takes the compare of two vectors of
+    // unknown length for an overread (-Wstringop-overread), wrongly.
+    using Cell = std::array<uint8_t, size_t{kGlyphWidth} * kGlyphHeight>;
+    std::set<Cell> seen;
     for (const FontCell& cell : allFontCells()) {
-        std::vector<uint8_t> pixels;
+        Cell pixels{};
+        size_t at = 0;
         for (int y = cell.row; y < cell.row + kGlyphHeight; ++y) {
-            for (int x = cell.x; x < cell.x + kGlyphWidth; ++x) pixels.push_back(sheet.at(x, y));
+            for (int x = cell.x; x < cell.x + kGlyphWidth; ++x) pixels[at++] = sheet.at(x, y);
         }
         EXPECT_NE(std::count(pixels.begin(), pixels.end(), 255), 0) << cell.c;
         EXPECT_TRUE(seen.insert(pixels).second) << cell.c << " repeats a cell";

@@ -6,7 +6,7 @@ rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail=0
-for program in introplay introcap assetc songpack songtool opltune; do
+for program in introplay introcap introkit assetc songpack songtool opltune; do
   [ -x "$prefix/bin/$program" ] || { echo "missing: bin/$program"; fail=1; continue; }
   # The project's one version, and a man page made from the program's own help.
   version=$("$prefix/bin/$program" --version) || { echo "$program --version failed"; fail=1; }
@@ -31,4 +31,15 @@ fi
 out=$prefix/run-stdout.txt
 (cd / && "$prefix/bin/introcap" --key "at 8s press Escape" --max-seconds 30 --stdout "$out")
 grep -q "Thanks for watching" "$out" || { echo "the installed introcap printed no credits"; exit 1; }
+
+# The installed introkit writes a group's page from the installed player page.
+if [ "$with_dos" = 1 ] && [ -f "$prefix/share/intro/web/maker/player_files.txt" ]; then
+  (cd / && "$prefix/bin/introkit" new "$prefix/group" --name NIGHTFALL >/dev/null &&
+    "$prefix/bin/introkit" build "$prefix/group" --web "$prefix/group-page") ||
+    { echo "the installed introkit wrote no page"; exit 1; }
+  grep -q "<title>NIGHTFALL intro</title>" "$prefix/group-page/index.html" &&
+    cmp -s "$prefix/share/intro/web/intro.wasm" "$prefix/group-page/intro.wasm" ||
+    { echo "the installed introkit's page is not the installed player page's"; exit 1; }
+  echo "the installed introkit wrote a group's page"
+fi
 echo "installed into $prefix and ran its introcap"

@@ -383,6 +383,15 @@ class MakerPage(unittest.TestCase):
             self.assertEqual(exe, g.read())
         with open(os.path.join(release, "WEB", "INTRO.EXE"), "rb") as f:
             self.assertEqual(f.read(), exe)
+        # The group's page is the one introkit build --web writes, file for file.
+        kit_page = os.path.join(folder, "kit-page")
+        kit = run(TOOLS["introkit"], "build", sources, "--web", kit_page)
+        self.assertEqual(kit.returncode, 0, kit.stderr)
+        web = os.path.join(release, "WEB")
+        self.assertEqual(sorted(os.listdir(web)), sorted(os.listdir(kit_page)))
+        for name in os.listdir(web):
+            with open(os.path.join(web, name), "rb") as f, open(os.path.join(kit_page, name), "rb") as g:
+                self.assertTrue(f.read() == g.read(), f"WEB/{name} differs from introkit's")
         with open(os.path.join(release, "FILE_ID.DIZ"), "rb") as f:
             diz = f.read().decode("ascii").split("\r\n")
         self.assertEqual(diz[-1], "")

@@ -1,7 +1,8 @@
 // introkit: a group's intro from one folder of sources, with no compiler.
 //
 //   introkit check DIR        every rule of every source; nothing written
-//   introkit build DIR [--exe OUT.EXE] [--data OUT.BIN] [--video OUT.mp4] [--wav OUT.wav]
+//   introkit build DIR [--exe OUT.EXE] [--web OUTDIR] [--data OUT.BIN] [--video OUT.mp4]
+//                      [--wav OUT.wav]
 //   introkit run DIR          the intro in a window
 //   introkit new DIR --name NAME [--tagline T] [--colours SCHEME]
 //
@@ -28,12 +29,14 @@
 #include "tools/artwork/palette.h"
 #include "tools/introkit/folder.h"
 #include "tools/introkit/recording.h"
+#include "tools/introkit/web_page.h"
 
 namespace {
 
 struct BuildOptions {
     std::string dir;
     std::string exe;
+    std::string web;
     std::string data;
     std::string stock;
     std::string video;
@@ -89,14 +92,13 @@ void printSizes(const std::string& name, const kit::ExeResult& exe, const kit::A
     printf("\n");
 }
 
-int writeExe(const BuildOptions& o, const kit::AreaResult& area) {
+// The folder's INTRO.EXE, or the status of the refusal.
+int makeExe(const BuildOptions& o, const kit::AreaResult& area, kit::ExeResult& exe) {
     std::string error;
     const std::vector<uint8_t> stock = stockBytes(o.stock, error);
     if (stock.empty()) return refuse("introkit: " + error);
-    const kit::ExeResult exe = kit::writeExe(stock, area.area);
+    exe = kit::writeExe(stock, area.area);
     if (!exe.error.empty()) return refuse(o.dir + ": " + exe.error);
-    if (!write(o.exe, exe.exe)) return common::kExitOutputFailed;
-    printSizes(o.exe, exe, area);
     return 0;
 }
 
@@ -104,8 +106,28 @@ int build(const BuildOptions& o) {
     kit::AreaResult area;
     kit::Settings settings;
     if (!dataAreaOfFolder(o.dir, area, settings)) return common::kExitUsage;
+    kit::ExeResult exe;
+    if (!o.exe.empty() || !o.web.empty()) {
+        if (const int status = makeExe(o, area, exe); status != 0) return status;
+    }
+    // Every refusal before the first output is written.
+    introkit::WebPage page;
+    std::string error;
+    if (!o.web.empty() &&
+        !introkit::prepareWebPage(o.web, settings.name, exe.exe, area.area, page, error)) {
+        return refuse("introkit: " + error);
+    }
     if (!o.exe.empty()) {
-        if (const int status = writeExe(o, area); status != 0) return status;
+        if (!write(o.exe, exe.exe)) return common::kExitOutputFailed;
+        printSizes(o.exe, exe, area);
+    }
+    if (!o.web.empty()) {
+        if (!introkit::writeWebPage(page, o.web, error)) {
+            fprintf(stderr, "introkit: %s\n", error.c_str());
+            return common::kExitOutputFailed;
+        }
+        printf("%s: %s's page from %s; serve the folder and open index.html\n", o.web.c_str(),
+               settings.name.c_str(), page.playerPage.c_str());
     }
     if (!o.data.empty() && !write(o.data, area.area)) return common::kExitOutputFailed;
     if (!o.video.empty() || !o.wav.empty()) {
@@ -169,29 +191,18 @@ int makeFolder(const NewOptions& o) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    signal(SIGPIPE, SIG_IGN);
-    CLI::App app(
-        "A group's intro from one folder of sources: INTRO.EXE, recordings and the window.",
-        "introkit");
-    app.require_subcommand(1);
-    app.footer(
-        "A refused source is reported as FILE:LINE[:COL]: rule.\n" +
-        common::exitStatusHelp({common::kExitDone, common::kExitUsage, common::kExitDidNotEnd,
-                                common::kExitMachineFault, common::kExitOutputFailed}));
-
-    std::string checkDir;
-    CLI::App* checkCommand =
-        app.add_subcommand("check", "check every source of a folder, write nothing");
-    checkCommand->add_option("DIR", checkDir, "the folder")->required()->check(common::notEmpty());
-
-    BuildOptions b;
+CLI::App* addBuildCommand(CLI::App& app, BuildOptions& b) {
     CLI::App* buildCommand =
         app.add_subcommand("build", "the intro of a folder in the forms asked for");
     buildCommand->add_option("DIR", b.dir, "the folder")->required()->check(common::notEmpty());
     buildCommand->add_option("--exe", b.exe, "INTRO.EXE for DOS")->check(common::notEmpty());
+    buildCommand
+        ->add_option("--web", b.web,
+                     "the group's player page, ready to serve: a new or empty folder, or a page "
+                     "introkit wrote before (replaced whole); made from the player page's files "
+                     "installed in PREFIX/share/intro/web beside bin/, or those of the build tree "
+                     "(build/web)")
+        ->check(common::notEmpty());
     buildCommand->add_option("--video", b.video, "a recording with sound (MP4)")
         ->check(common::notEmpty());
     buildCommand->add_option("--wav", b.wav, "the sound of a recording (WAV)")
@@ -202,6 +213,37 @@ int main(int argc, char** argv) {
         ->add_option("--stock", b.stock,
                      "the stock INTRO.EXE to write into (default: the kit's own)")
         ->check(common::notEmpty());
+    return buildCommand;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    signal(SIGPIPE, SIG_IGN);
+    CLI::App app(
+        "A group's intro from one folder of sources: INTRO.EXE, its web page, recordings and "
+        "the window.",
+        "introkit");
+    app.require_subcommand(1);
+    app.footer(
+        "The group's own player page (build's --web OUTDIR), ready to serve: the player\n"
+        "page's files with the group's data area (INTRO.DAT), its name in the title and on\n"
+        "the cover, and its INTRO.EXE behind the download link. OUTDIR must be new, empty,\n"
+        "or a page introkit wrote before (replaced whole). The player page's files are\n"
+        "taken from PREFIX/share/intro/web beside the installed bin/introkit, else from\n"
+        "the build tree introkit was built in (build/web).\n"
+        "introkit build --help lists every option of a build.\n"
+        "A refused source is reported as FILE:LINE[:COL]: rule.\n" +
+        common::exitStatusHelp({common::kExitDone, common::kExitUsage, common::kExitDidNotEnd,
+                                common::kExitMachineFault, common::kExitOutputFailed}));
+
+    std::string checkDir;
+    CLI::App* checkCommand =
+        app.add_subcommand("check", "check every source of a folder, write nothing");
+    checkCommand->add_option("DIR", checkDir, "the folder")->required()->check(common::notEmpty());
+
+    BuildOptions b;
+    CLI::App* buildCommand = addBuildCommand(app, b);
 
     std::string runDir;
     CLI::App* runCommand = app.add_subcommand("run", "show the intro of a folder in a window");

@@ -13,16 +13,12 @@ const makerDownloads = (() => {
     return new Uint8Array(await response.arrayBuffer());
   }
 
-  // index.html of the group's page: its title, and the data area it runs.
+  // index.html of the group's page: its title, and the data area it runs
+  // (the kit's own definition, which introkit build --web uses too).
   function groupIndex(bytes, name) {
-    const html = new TextDecoder().decode(bytes)
-      .replace(/<html([^>]*)>/, `<html$1 data-area="${AREA_FILE}">`)
-      .replace(/<title>[^<]*<\/title>/, `<title>${escapeHtml(name)} intro</title>`);
+    const html = makerRules.groupIndex(new TextDecoder().decode(bytes), name);
+    if (!html) throw new Error('index.html is not the player page\'s');
     return new TextEncoder().encode(html);
-  }
-
-  function escapeHtml(text) {
-    return text.replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
   }
 
   async function webPage(built) {

@@ -12,6 +12,7 @@
 
 #include "artwork.h"
 #include "kit/exe_writer.h"
+#include "kit/group_page.h"
 #include "kit/sources.h"
 #include "kit/stock.h"
 
@@ -145,6 +146,15 @@ EMSCRIPTEN_KEEPALIVE size_t makerBuiltBytes(int part) {
     if (part == 0) return built.area.area.size();
     if (part == 1) return built.exe.exe.size();
     return built.name.size();
+}
+
+// The player page's index.html made the group's own page's, as introkit
+// makes it: "" when `html` is not the player page's.
+EMSCRIPTEN_KEEPALIVE const char* makerGroupIndex(const char* html, const char* name) {
+    static std::string out;
+    std::string error;
+    out = kit::groupIndexHtml(html, name, error);
+    return out.c_str();
 }
 
 }  // extern "C"

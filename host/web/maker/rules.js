@@ -136,6 +136,10 @@ const makerRules = (() => {
       .split('\n').slice(0, -1),
     packSong,
     checkModule,
+    // The player page's index.html (text) made the group's page's, as introkit makes it:
+    // '' when it is not the player page's.
+    groupIndex: (html, name) => module.ccall('makerGroupIndex', 'string', ['string', 'string'],
+                                             [html, name]),
     // The shipped source file's bytes: 'messages.txt', 'credits.txt', 'song.txt'.
     shipped: (name) => shippedSources[name],
   });

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# A kit folder's song as the window plays it: introplay --kit under Xvfb,
+# its sound through SDL's disk device, is introcap --kit's WAV of the same
+# folder sample for sample (the chip's own samples both ways, so that every
+# register write, at its time, is in what is compared).
+# Usage: window_kit_sound_test.sh <introplay> <introcap> <kit folder> <scratch folder>
+set -euo pipefail
+introplay="$1"
+introcap="$2"
+kit="$3"
+work="$4"
+mkdir -p "$work"
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed"
+    exit 77
+  fi
+done
+fail() { echo "FAIL: $*"; exit 1; }
+
+display=":$((100 + RANDOM % 400))"
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+export DISPLAY="$display"
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/../host/window_lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+rm -f "$work/window.raw"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/window.raw" \
+  "$introplay" --kit "$kit" --seed 5 --raw-chip-output --report >"$work/window.out" 2>"$work/window.err" &
+pid=$!
+sleep 9
+kill -TERM $pid
+status=0
+wait $pid || status=$?
+[ "$status" -eq 0 ] || fail "introplay --kit: exit status $status: $(cat "$work/window.err")"
+rate=$(sed -n 's/^introplay: sound at \([0-9]*\) Hz.*/\1/p' "$work/window.err")
+if [ "$rate" != 49716 ]; then
+  echo "SKIP: SDL's disk device plays at ${rate:-no} Hz here, not the chip's rate"
+  exit 77
+fi
+"$introcap" --kit "$kit" --seed 5 --max-seconds 12 --raw-chip-output --stdout "$work/capture.out" \
+  --wav "$work/capture.wav" || true
+
+/usr/bin/python3 - "$work/window.raw" "$work/capture.wav" <<'PY'
+import sys
+import numpy
+played = numpy.fromfile(sys.argv[1], dtype="<i2")
+song = numpy.fromfile(sys.argv[2], dtype="<i2", offset=44)
+RATE = 49716
+# The device's first samples may be its own silence: find the song by a
+# stretch of it from two seconds in.
+key = played[2 * RATE:2 * RATE + 256]
+if len(key) < 256 or not numpy.any(key):
+    sys.exit(f"FAIL: the window played {len(played)} samples, silent at 2 s")
+at = [i for i in numpy.flatnonzero(song == key[0]) if numpy.array_equal(song[i:i + 256], key)]
+if len(at) != 1:
+    sys.exit(f"FAIL: the window's sound at 2 s is not introcap's ({len(at)} matches)")
+offset = at[0] - 2 * RATE
+start = max(0, -offset)
+length = min(len(played) - start, len(song) - (start + offset))
+differ = numpy.flatnonzero(played[start:start + length] != song[start + offset:start + offset + length])
+same = differ[0] if len(differ) else length
+# The window was closed after 9 s; the chip's own samples end as they are.
+if same < 6 * RATE:
+    sys.exit(f"FAIL: the window's sound leaves introcap's after {same / RATE:.3f} s")
+print(f"the window's sound is introcap's for {same / RATE:.2f} s, sample for sample")
+PY
