@@ -121,5 +121,5 @@ const introLink = (() => {
     return unarchive(bytes);
   }
 
-  return Object.freeze({ pack, unpack, MOST_CHARACTERS });
+  return Object.freeze({ pack, unpack, throughStream, concat, MOST_CHARACTERS });
 })();

@@ -115,11 +115,15 @@ const introPlayer = (() => {
       if (status.state === 'failed') return;
       module = m;
       status.state = 'ready';
-      if (groupsOwn) handOverPending();
-      else showName();
       $('progress').hidden = true;
       $('prompt').textContent = 'Click or press a key to start';
-      drawLogo();
+      if (pending && pending.area) {
+        handOverPending();
+      } else {
+        // A group's page names its group from the area it is about to hand over.
+        if (!groupsOwn) showName();
+        drawLogo();
+      }
       if (wantStart) start();
     }, (e) => fail(`The intro could not be loaded (${e}).`));
   }
@@ -133,11 +137,13 @@ const introPlayer = (() => {
     $('name').textContent = name;
   }
 
-  // A group's data area, run from the next start on (and its name shown).
+  // A group's data area, run from the next start on: the cover shows its
+  // name and logo.
   function handOver(area) {
     const at = module._webIntroArea(area.length);  // may grow the memory: HEAPU8 after it
     module.HEAPU8.set(area, at);
     showName();
+    drawLogo();
   }
 
   // The cover's still: the logo's top band in the intro's own colours.

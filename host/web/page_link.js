@@ -29,8 +29,11 @@
     const files = await introLink.unpack(location.hash);
     await Promise.all([loadScript('maker/maker.js'), loadScript('maker/rules.js')]);
     await makerRules.load('maker/');
-    const built = makerRules.buildFromFiles(files);
+    const built = makerRules.buildFromFiles(files, true);
     if (built.refusals.length) throw new Error(built.refusals.join('; '));
+    // The download is the group's INTRO.EXE, written here by the kit.
+    document.getElementById('download').href =
+      URL.createObjectURL(new Blob([built.exe], { type: 'application/octet-stream' }));
     window.intro.restart({ area: built.area });
   }
 

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "assets/data.h"
+#include "assets/data_area.h"
+#include "assets/lz_block.h"
 #include "assets/shipped_area.h"
 #include "host/group_name.h"
 #include "host/key_script.h"
@@ -74,6 +76,12 @@ Session session;
 int shownWidth = emu::Vga::kWidth, shownHeight = emu::Vga::kHeight;
 // The logo's rows that show at the top of the screen.
 constexpr size_t kLogoTopRows = 81;
+
+// The fields of the group's data area, when one was handed over and reads.
+bool groupsArea(area::Contents& contents) {
+    return !session.area.empty() &&
+           area::read(session.area.data(), static_cast<uint16_t>(session.area.size()), contents);
+}
 
 // Sleeps until the page wants the machine to run on; returns the new target
 // time in seconds since power-on.
@@ -282,11 +290,22 @@ EMSCRIPTEN_KEEPALIVE int webShownHeight() {
     return shownHeight;
 }
 
-// The logo's top band (320x81) as RGBA in the intro's palette, for the cover.
+// The logo's top band (320x81) as RGBA in the intro's palette, for the
+// cover: the group's when a data area was handed over, else ours.
 EMSCRIPTEN_KEEPALIVE uintptr_t webLogo() {
     static std::vector<uint32_t> logo(emu::Vga::kWidth * kLogoTopRows);
+    static std::vector<uint8_t> unpacked(sizeof logoImage);
+    const uint8_t* colours = palette;
+    const uint8_t* pixels = logoImage;
+    area::Contents contents{};
+    if (groupsArea(contents) &&
+        pack::unpack(unpacked.data(), static_cast<uint16_t>(unpacked.size()), contents.logo.packed,
+                     contents.logo.packedBytes)) {
+        colours = contents.palette;
+        pixels = unpacked.data();
+    }
     for (size_t i = 0; i < logo.size(); ++i) {
-        const uint8_t* c = &palette[logoImage[i] * 3];
+        const uint8_t* c = &colours[pixels[i] * 3];
         logo[i] = kCanvasLayout.opaque | uint32_t{emu::dacTo8Bit(c[0])} |
                   uint32_t{emu::dacTo8Bit(c[1])} << 8 | uint32_t{emu::dacTo8Bit(c[2])} << 16;
     }

@@ -8,6 +8,8 @@ TOOLS_JSON names the native programs and files the pages are compared with:
 {"introcap", "introkit", "assetc", "songpack", "make_artwork", "module", "song_source",
 "assets"}.
 Exits 77 (skipped) when chromium, its driver or selenium is missing."""
+import base64
+import io
 import json
 import os
 import shutil
@@ -100,7 +102,26 @@ def canvas_at(browser, retrace):
     return browser.canvas()
 
 
-class MakerPage(unittest.TestCase):
+def cover_of(browser):
+    """The player page's cover: its name and its logo (the top band)."""
+    name, url = browser.driver.execute_script(
+        "return [document.getElementById('name').textContent,"
+        "        document.getElementById('logo').toDataURL('image/png')];")
+    return name, Image.open(io.BytesIO(base64.b64decode(url.split(",", 1)[1]))).convert("RGB")
+
+
+def downloaded_bytes(browser):
+    """What the player page's INTRO.EXE link holds, fetched in the page."""
+    text = browser.driver.execute_async_script(
+        "const done = arguments[0];"
+        "fetch(document.getElementById('download').href).then((r) => r.arrayBuffer()).then((b) => {"
+        "  let s = ''; for (const c of new Uint8Array(b)) s += String.fromCharCode(c); done(btoa(s)); });")
+    return base64.b64decode(text)
+
+
+class MakerCase(unittest.TestCase):
+    """The maker page served with the player page, and what its tests share."""
+
     @classmethod
     def setUpClass(cls):
         cls.server = serve.make_server(SITE)
@@ -119,6 +140,33 @@ class MakerPage(unittest.TestCase):
         browser.wait("the maker", lambda s: s["state"] == "ready")
         return browser, folder
 
+    def fill_for_a_new_group(self, b):
+        b.type_into(b.driver.find_element("id", "name"), "NIGHTFALL")
+        b.type_into(b.driver.find_element("id", "tagline"), "PRESENTS")
+        b.type_into(b.line(1), "NIGHTFALL IS HERE")
+        b.type_into(b.line(2), "WITH ITS INTRO")
+        credits = b.driver.find_elements("css selector", "#credit-lines input")
+        b.type_into(credits[0], "Thanks for watching NIGHTFALL's first intro!")
+        b.type_into(credits[1], "Made in the browser, 2027")
+
+    def in_preview(self, b, action):
+        b.driver.switch_to.frame(b.driver.find_element("css selector", "#preview-box iframe"))
+        try:
+            return action()
+        finally:
+            b.driver.switch_to.default_content()
+
+    def sources_folder(self, b, folder, into="sources"):
+        """The folder of sources the page downloads, unpacked in folder/into."""
+        b.click("get-sources")
+        archive = b.downloaded("NIGHTFALL.zip")
+        with zipfile.ZipFile(archive) as opened:
+            opened.extractall(os.path.join(folder, into))
+        os.remove(archive)  # the next download has the same name
+        return os.path.join(folder, into, "NIGHTFALL")
+
+
+class MakerPage(MakerCase):
     def test_each_line_is_checked_as_it_is_typed(self):
         b, _ = self.open()
         cases = [
@@ -239,6 +287,9 @@ class MakerPage(unittest.TestCase):
             self.assertEqual((ours.mode, ours.size), (theirs.mode, theirs.size), picture)
             self.assertEqual(ours.getpalette(), theirs.getpalette(), picture)
             self.assertEqual(list(ours.getdata()), list(theirs.getdata()), picture)
+            # Compressed by the browser about as well as zlib does for make_artwork.
+            sizes = [os.path.getsize(os.path.join(d, picture)) for d in (sources, drawn)]
+            self.assertLess(sizes[0], 1.25 * sizes[1], f"{picture}: {sizes[0]} bytes, make_artwork's {sizes[1]}")
         checked = run(TOOLS["assetc"], "--logo", f"{sources}/logo.png", "--font", f"{sources}/font.png",
                       "--colours", "sunset",
                       "--messages", os.path.join(sources, "messages.txt"),
@@ -278,28 +329,6 @@ class MakerPage(unittest.TestCase):
         self.assertRegex(s["linkError"], r"the link would be \d+ characters, \d+ more than the 32000")
         self.assertIn(s["linkError"], b.text("downloads-state"))
         self.assertEqual(b.console_errors(), [])
-
-    def fill_for_a_new_group(self, b):
-        b.type_into(b.driver.find_element("id", "name"), "NIGHTFALL")
-        b.type_into(b.driver.find_element("id", "tagline"), "PRESENTS")
-        b.type_into(b.line(1), "NIGHTFALL IS HERE")
-        b.type_into(b.line(2), "WITH ITS INTRO")
-        credits = b.driver.find_elements("css selector", "#credit-lines input")
-        b.type_into(credits[0], "Thanks for watching NIGHTFALL's first intro!")
-        b.type_into(credits[1], "Made in the browser, 2027")
-
-    def in_preview(self, b, action):
-        b.driver.switch_to.frame(b.driver.find_element("css selector", "#preview-box iframe"))
-        try:
-            return action()
-        finally:
-            b.driver.switch_to.default_content()
-
-    def sources_folder(self, b, folder):
-        b.click("get-sources")
-        with zipfile.ZipFile(b.downloaded("NIGHTFALL.zip")) as archive:
-            archive.extractall(os.path.join(folder, "sources"))
-        return os.path.join(folder, "sources", "NIGHTFALL")
 
     def test_a_new_group_previews_builds_and_keeps_its_last_good_sources(self):
         b, folder = self.open()
@@ -349,6 +378,25 @@ class MakerPage(unittest.TestCase):
         self.assertEqual(b.console_errors(), [])
         self.in_preview(b, lambda: self.assertEqual(b.console_errors(), []))
 
+    def test_the_previews_cover_and_download_are_the_groups(self):
+        b, folder = self.open()
+        self.fill_for_a_new_group(b)
+        sources = self.sources_folder(b, folder)
+        b.wait("a run asked of the preview", lambda s: s["preview"]["restarts"] > 0 and not s["faults"]["group"])
+        time.sleep(0.3)  # longer than the preview waits for typing to settle
+        cover = self.in_preview(b, lambda: cover_of(b))
+        self.assertEqual(cover[0], "NIGHTFALL")
+        with Image.open(os.path.join(sources, "logo.png")) as logo:
+            drawn = logo.convert("RGB").crop((0, 0, 320, 81))
+        self.assertEqual(differing(cover[1], drawn), 0, "the cover's logo is not the group's")
+        self.in_preview(b, lambda: b.click("download"))
+        built = os.path.join(folder, "kit.exe")
+        kit = run(TOOLS["introkit"], "build", sources, "--exe", built)
+        self.assertEqual(kit.returncode, 0, kit.stderr)
+        with open(b.downloaded("INTRO.EXE"), "rb") as f, open(built, "rb") as g:
+            self.assertEqual(f.read(), g.read(), "the preview's INTRO.EXE is not the group's")
+        self.assertEqual(b.console_errors(), [])
+
     def test_the_link_opens_the_player_page_with_the_same_intro(self):
         b, folder = self.open()
         self.fill_for_a_new_group(b)
@@ -359,6 +407,12 @@ class MakerPage(unittest.TestCase):
         player = Browser(link.replace("index.html#", "index.html?seed=0#"))
         self.addCleanup(player.close)
         player.wait("the player", lambda s: s["state"] == "ready")
+        # Its cover and its download are the group's, built in the page.
+        player.wait("the group's cover", lambda _: cover_of(player)[0] == "NIGHTFALL", 10)
+        kit = run(TOOLS["introkit"], "build", sources, "--exe", os.path.join(folder, "kit.exe"))
+        self.assertEqual(kit.returncode, 0, kit.stderr)
+        with open(os.path.join(folder, "kit.exe"), "rb") as f:
+            self.assertEqual(downloaded_bytes(player), f.read(), "the linked page's INTRO.EXE")
         player.click("cover")
         retrace, shown = canvas_at(player, 441)
         self.assertEqual(differing(shown, introcap_frame(sources, retrace, folder)), 0,
@@ -370,7 +424,6 @@ class MakerPage(unittest.TestCase):
         b, folder = self.open()
         self.fill_for_a_new_group(b)
         sources = self.sources_folder(b, folder)
-        os.remove(b.downloaded("NIGHTFALL.zip"))
         b.click("get-release")
         release = os.path.join(folder, "release")
         with zipfile.ZipFile(b.downloaded("NIGHTFALL.zip")) as archive:
@@ -426,9 +479,11 @@ class MakerPage(unittest.TestCase):
         self.assertEqual(b.driver.execute_script("return window.maker.status.state"), "failed")
 
 
-if __name__ == "__main__":
+def main(usage):
+    """Runs the calling script's tests: SITE_DIR TOOLS_JSON [unittest options]."""
+    global SITE, TOOLS
     if len(sys.argv) < 3:
-        sys.exit(__doc__)
+        sys.exit(usage)
     SITE = sys.argv[1]
     with open(sys.argv[2]) as f:
         TOOLS = json.load(f)
@@ -436,3 +491,7 @@ if __name__ == "__main__":
         print("skipped: no chromium or chromedriver")
         sys.exit(77)
     unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+
+
+if __name__ == "__main__":
+    main(__doc__)

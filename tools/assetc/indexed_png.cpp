@@ -10,6 +10,7 @@
 
 #include "asset_error.h"
 #include "common/input_file.h"
+#include "png_header.h"
 
 namespace assetc {
 namespace {
@@ -41,20 +42,11 @@ void onError(png_structp png, png_const_charp message) {
 
 void onWarning(png_structp, png_const_charp) {}
 
-// What decode() found out; filled in before any pixel is read so that the
-// caller can say what is wrong with the picture's format.
-struct Header {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    int bitDepth = 0;
-    int colourType = 0;
-    std::string sizeFault;  // set when the size rule refused the header's size
-};
-
 // Decodes the PNG held in reader->file into `picture`. Returns false with
-// reader->error set when libpng finds the file damaged, and false with an
-// empty error when the picture is not 8-bit indexed (header tells which).
-bool decode(Reader* reader, Header* header, IndexedPicture* picture, const SizeRule* sizeRule) {
+// reader->error set when libpng finds the file damaged, and false with
+// `headerFault` set when the header breaks the pictures' rules.
+bool decode(Reader* reader, std::string* headerFault, IndexedPicture* picture,
+            const SizeRule* sizeRule) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, reader, onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -68,60 +60,36 @@ bool decode(Reader* reader, Header* header, IndexedPicture* picture, const SizeR
     }
     png_set_read_fn(png, reader, readBytes);
     png_read_info(png, info);
+    PngHeader header;
     int interlace = 0;
-    png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &header->colourType,
+    png_get_IHDR(png, info, &header.width, &header.height, &header.bitDepth, &header.colourType,
                  &interlace, nullptr, nullptr);
-    if (header->colourType != PNG_COLOR_TYPE_PALETTE || header->bitDepth != 8) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    // libpng accepts headers of up to 2^31 - 1 pixels a side; the rule is
-    // asked first, so that no pixel memory is taken for a size it refuses.
-    header->sizeFault =
-        (*sizeRule)(static_cast<int>(std::min<png_uint_32>(header->width, INT32_MAX)),
-                    static_cast<int>(std::min<png_uint_32>(header->height, INT32_MAX)));
-    if (!header->sizeFault.empty()) {
+    *headerFault = pngHeaderFault(header, *sizeRule);
+    if (!headerFault->empty()) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
     png_colorp entries = nullptr;
     int count = 0;
     png_get_PLTE(png, info, &entries, &count);
-    picture->width = static_cast<int>(header->width);
-    picture->height = static_cast<int>(header->height);
+    picture->width = static_cast<int>(header.width);
+    picture->height = static_cast<int>(header.height);
     picture->palette.clear();
     for (int i = 0; i < count; ++i) {
         picture->palette.push_back(Rgb8{entries[i].red, entries[i].green, entries[i].blue});
     }
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    picture->pixels.assign(static_cast<size_t>(header->width) * header->height, 0);
+    picture->pixels.assign(static_cast<size_t>(header.width) * header.height, 0);
     for (int pass = 0; pass < passes; ++pass) {
-        for (uint32_t y = 0; y < header->height; ++y) {
-            png_read_row(png, picture->pixels.data() + static_cast<size_t>(y) * header->width,
+        for (uint32_t y = 0; y < header.height; ++y) {
+            png_read_row(png, picture->pixels.data() + static_cast<size_t>(y) * header.width,
                          nullptr);
         }
     }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
-}
-
-std::string colourTypeName(int colourType) {
-    switch (colourType) {
-        case PNG_COLOR_TYPE_GRAY:
-            return "greyscale";
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
-            return "greyscale with alpha";
-        case PNG_COLOR_TYPE_RGB:
-            return "RGB";
-        case PNG_COLOR_TYPE_RGB_ALPHA:
-            return "RGBA";
-        case PNG_COLOR_TYPE_PALETTE:
-            return "indexed";
-        default:
-            return "unknown";
-    }
 }
 
 }  // namespace
@@ -145,15 +113,11 @@ IndexedPicture decodeIndexedPng(const std::string& path, const std::vector<uint8
         throw AssetError(path + ": not a PNG file");
     }
     Reader reader{&file, 0, {}};
-    Header header;
+    std::string headerFault;
     IndexedPicture picture;
-    if (!decode(&reader, &header, &picture, &sizeRule)) {
+    if (!decode(&reader, &headerFault, &picture, &sizeRule)) {
         if (reader.error[0] != '\0') throw AssetError(path + ": damaged PNG: " + reader.error);
-        if (!header.sizeFault.empty()) throw AssetError(path + ": " + header.sizeFault);
-        throw AssetError(path + ": " + std::to_string(header.bitDepth) + "-bit " +
-                         colourTypeName(header.colourType) +
-                         " picture; the intro's pictures are 8-bit indexed (one palette "
-                         "index a pixel)");
+        throw AssetError(path + ": " + headerFault);
     }
     return picture;
 }

@@ -18,7 +18,7 @@ const makerGroup = (() => {
 
   // onChange(group) runs after every edit; group is { name, tagline, scheme,
   // fault, pictures } with pictures those of the last name that could be
-  // drawn.
+  // drawn (the logo shown is the group's own, when they gave one).
   function build(rules, initial, onChange) {
     const select = $('scheme');
     for (const s of rules.schemes()) {
@@ -35,10 +35,10 @@ const makerGroup = (() => {
       const g = group();
       const drawn = rules.drawPictures(g.name, g.tagline, g.scheme);
       $('group-fault').textContent = drawn.fault || '';
-      if (!drawn.fault) {
-        pictures = drawn;
-        showLogo(drawn);
-      }
+      if (!drawn.fault) pictures = drawn;
+      // The group's own logo, when they gave one, stands in for the drawn one.
+      const shown = rules.editedLogo() || pictures;
+      if (shown) showLogo(shown);
       onChange({ ...g, fault: drawn.fault || '', pictures });
     };
     for (const id of ['name', 'tagline']) {
@@ -55,6 +55,8 @@ const makerGroup = (() => {
     select.addEventListener('change', update);
     $('centre').addEventListener('change', update);
     update();
+    // After the pictures drawn by hand change.
+    return { refresh: update };
   }
 
   return Object.freeze({ build });

@@ -1,8 +1,8 @@
 // The kit in the maker page: a folder's sources, as the page holds them,
 // checked, packed into the intro's data area and written into the stock
 // INTRO.EXE by the kit's own code, as `introkit build` does. The pictures are
-// drawn here from the settings' name, tagline and scheme (the page's
-// WebAssembly reads no PNG), as `introkit new` draws them.
+// drawn here from the settings' name, tagline and scheme, as `introkit new`
+// draws them, unless the group gave their own (edited_pictures.cpp).
 #include <emscripten.h>
 #include <stdint.h>
 
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "artwork.h"
+#include "edited_pictures.h"
 #include "kit/exe_writer.h"
 #include "kit/group_page.h"
 #include "kit/sources.h"
@@ -96,8 +97,9 @@ EMSCRIPTEN_KEEPALIVE const char* makerBuild(const char* settings, const char* me
         built.refusals = refusals.empty() ? refusal + "\n" : joined(refusals);
         return built.refusals.c_str();
     }
-    s.logoPicture = drawn->logo;
-    s.fontPicture = drawn->font;
+    const maker::EditedPictures& edited = maker::editedPictures();
+    s.logoPicture = edited.logo ? *edited.logo : drawn->logo;
+    s.fontPicture = edited.font ? *edited.font : drawn->font;
     const kit::CheckedSources checked = kit::checkSources(s);
     if (!checked.refusals.empty()) {
         built.refusals = joined(checked.refusals);

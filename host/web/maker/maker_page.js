@@ -20,12 +20,15 @@
     link: '',
     linkError: '',
     preview: null,
+    pictures: null,
   };
   let preview = null;
+  let pictures = null;    // the pictures drawn by hand (pictures.js)
   Object.defineProperty(window, 'maker', {
     value: Object.freeze({
       get status() {
         status.preview = preview ? preview.status() : null;
+        status.pictures = pictures ? pictures.status() : null;
         return JSON.parse(JSON.stringify(status));
       },
     }),
@@ -64,15 +67,17 @@
 
   function start() {
     song = { kind: 'ours', name: 'ours', bytes: makerRules.shipped('song.txt') };
-    preview = makerPreview.build($('preview-box'), () => good && good.area);
+    const saveExe = () => withBuild((b) => makerDownloads.save('INTRO.EXE', b.exe));
+    preview = makerPreview.build($('preview-box'), () => good && good.area, saveExe);
     lines = makerLines.build({
       messages: decoder.decode(makerRules.shipped('messages.txt')),
       credits: decoder.decode(makerRules.shipped('credits.txt')),
     }, makerRules, (what, line) => changed(what === 'credit' ? 'exit' : line - ((line + 1) % 2)));
-    makerGroup.build(makerRules, makerRules.settings(makerRules.shipped('settings.txt')), (g) => {
+    const groupForm = makerGroup.build(makerRules, makerRules.settings(makerRules.shipped('settings.txt')), (g) => {
       group = g;
       changed('start');
     });
+    pictures = makerPictures.build(makerRules, () => group.scheme, () => groupForm.refresh());
     $('song-file').addEventListener('change', (e) => loadSong(e.target.files[0]));
     $('song-ours').addEventListener('change', () => useSong({
       kind: 'ours', name: 'ours', bytes: makerRules.shipped('song.txt') }));
@@ -80,9 +85,12 @@
     $('jump-pair').addEventListener('click', () => preview.jumpTo('pair'));
     $('jump-exit').addEventListener('click', () => preview.jumpTo('exit'));
     $('make-link').addEventListener('click', makeLink);
-    $('get-sources').addEventListener('click', () => makerDownloads.save(`${folderName()}.zip`,
-      zipFiles.make(sourceFiles(good).map((f) => ({ ...f, name: `${folderName()}/${f.name}` })))));
-    $('get-exe').addEventListener('click', () => withBuild((b) => makerDownloads.save('INTRO.EXE', b.exe)));
+    $('get-sources').addEventListener('click', async () => {
+      const files = await sourceFiles(good);
+      makerDownloads.save(`${folderName()}.zip`,
+                          zipFiles.make(files.map((f) => ({ ...f, name: `${folderName()}/${f.name}` }))));
+    });
+    $('get-exe').addEventListener('click', saveExe);
     $('get-release').addEventListener('click', () => withBuild(async (b) =>
       makerDownloads.save(`${folderName()}.zip`, await makerDownloads.release(b))));
     $('form').hidden = false;
@@ -118,25 +126,33 @@
     preview.changed(jump);
   }
 
-  // The folder's files as { name: bytes }, without the pictures (the kit
-  // draws them again from the settings).
+  // The folder's text files as { name: bytes }: the module holds the
+  // pictures (drawn from the settings, or the group's own).
   function filesOf(sources) {
-    return Object.fromEntries(sourceFiles(sources, { pictures: false }).map((f) => [f.name, f.bytes]));
+    return Object.fromEntries(textFiles(sources).map((f) => [f.name, f.bytes]));
   }
 
-  // The folder of sources, as introkit reads it; the pictures left out for a
-  // link, which the name and the scheme give again.
-  function sourceFiles(sources, { pictures = true } = {}) {
+  // The folder's files but the pictures; a link holds these alone, as the
+  // name and the scheme give the pictures again.
+  function textFiles(sources) {
     const g = sources.group;
-    const drawn = pictures ? [{ name: 'logo.png', bytes: g.pictures.logoPng },
-                              { name: 'font.png', bytes: g.pictures.fontPng }] : [];
     return [
       { name: 'settings.txt', bytes: encoder.encode(makerRules.settingsText(g.name, g.tagline, g.scheme, g.centre)) },
-      ...drawn,
       { name: 'messages.txt', bytes: encoder.encode(makerLines.source(sources.messages)) },
       { name: 'credits.txt', bytes: encoder.encode(makerLines.source(sources.credits)) },
       { name: 'song.txt', bytes: sources.song.bytes },
     ];
+  }
+
+  // The folder of sources, as introkit reads it: the group's own pictures as
+  // they gave them, the drawn ones compressed.
+  async function sourceFiles(sources) {
+    const own = pictures.edited();
+    const picture = async (key, drawn) => ({ name: `${key}.png`,
+      bytes: own[key] ? own[key].bytes : await makerPictures.compressedPng(drawn) });
+    const [settings, ...texts] = textFiles(sources);
+    return [settings, await picture('logo', sources.group.pictures.logoPng),
+            await picture('font', sources.group.pictures.fontPng), ...texts];
   }
 
   function folderName() {
@@ -183,8 +199,15 @@
     status.link = '';
     status.linkError = '';
     $('link').value = '';
+    const own = Object.values(pictures.edited()).filter(Boolean).map((f) => f.name);
+    if (own.length) {
+      status.linkError = `No link: a link holds no pictures drawn by hand (${own.join(', ')}), ` +
+        'only those drawn again from the name; the release ZIP and the folder of sources hold them.';
+      say(status.linkError);
+      return;
+    }
     try {
-      const fragment = await introLink.pack(sourceFiles(good, { pictures: false }));
+      const fragment = await introLink.pack(textFiles(good));
       status.link = new URL(`../index.html#${fragment}`, location.href).href;
       $('link').value = status.link;
       say('The link holds the whole intro; it opens the player page.');

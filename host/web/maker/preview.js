@@ -37,11 +37,20 @@ const makerPreview = (() => {
   }
 
   // box: the element the frame goes in; area(): the data area of the last
-  // good sources, or null when there are none yet.
-  function build(box, area) {
+  // good sources, or null when there are none yet; saveExe(): the group's
+  // INTRO.EXE saved, which the player page's download link stands for here.
+  function build(box, area, saveExe) {
     frame = document.createElement('iframe');
     frame.title = 'The intro as it stands, on the player page';
     frame.src = `../index.html?seed=${SEED}`;
+    frame.addEventListener('load', () => {
+      const link = frame.contentDocument.getElementById('download');
+      link.title = 'Your INTRO.EXE, written by this page';
+      link.addEventListener('click', (e) => {
+        e.preventDefault();
+        saveExe();
+      });
+    });
     box.replaceChildren(frame);
     requestAnimationFrame(watch);
     const run = () => {

@@ -88,6 +88,37 @@ const makerRules = (() => {
       .map((l) => { const [name, description] = l.split('\t'); return { name, description }; });
   }
 
+  // A picture file the group drew, the logo (`which` 0) or the font sheet
+  // (1): its chunks read here, its image data inflated by the browser (no
+  // zlib in the module), its rows and rules checked here again. Resolves to
+  // "" when it is taken (the builds use it from then on) or the refusal.
+  async function takePicture(which, name, bytes, scheme) {
+    const read = withBytes(bytes, (at, size) => module.ccall(
+      'makerReadPng', 'string', ['number', 'string', 'number', 'number'], [which, name, at, size]));
+    if (read) return read;
+    const at = module._makerPngData();
+    const data = module.HEAPU8.slice(at, at + module._makerPngDataBytes());
+    let rows;
+    try {
+      rows = await introLink.throughStream(data, new DecompressionStream('deflate'),
+                                           module._makerPngInflatedBytes());
+    } catch (e) {
+      return `${name}: damaged PNG: ` + (e instanceof RangeError ?
+        'its image data inflates to more than the picture holds' : 'its image data does not inflate');
+    }
+    return withBytes(rows, (at, size) => module.ccall(
+      'makerTakePng', 'string', ['number', 'number', 'number', 'string'], [which, at, size, scheme]));
+  }
+
+  // The logo the group gave ({ pixels, palette }), or null.
+  function editedLogo() {
+    const part = (n) => {
+      const at = module._makerEditedLogo(n);
+      return module.HEAPU8.slice(at, at + module._makerEditedLogoBytes(n));
+    };
+    return module._makerEditedLogoBytes(0) ? { pixels: part(0), palette: part(1) } : null;
+  }
+
   function builtPart(part) {
     const at = module._makerBuilt(part);
     return module.HEAPU8.slice(at, at + module._makerBuiltBytes(part));
@@ -108,9 +139,10 @@ const makerRules = (() => {
              name: new TextDecoder().decode(builtPart(2)), refusals: [], ms };
   }
 
-  // The files of a link ([{ name, bytes }]) built into a data area.
-  function buildFromFiles(list) {
-    return build(Object.fromEntries(list.map((f) => [f.name, f.bytes])), false);
+  // The files of a link ([{ name, bytes }]) built into a data area (and
+  // INTRO.EXE when asked).
+  function buildFromFiles(list, withExe = false) {
+    return build(Object.fromEntries(list.map((f) => [f.name, f.bytes])), withExe);
   }
 
   return Object.freeze({
@@ -126,6 +158,9 @@ const makerRules = (() => {
       ['string', 'string', 'string', 'number'], [name, tagline, colours, centre ? 1 : 0]),
     buildFromFiles,
     drawPictures,
+    takePicture,
+    editedLogo,
+    forgetPictures: () => module._makerForgetPictures(),
     schemes,
     messageFault: (text) => fault('makerMessageFault', text),
     creditFault: (text) => fault('makerCreditFault', text),
