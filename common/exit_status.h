@@ -2,8 +2,8 @@
 // program, each cause its own number (the README's "Exit statuses" shows
 // it). The hosts that run the intro (introcap, introplay, the web page's
 // status) give the intro's own exit code when it ends by itself: 0 after
-// Escape, 1 when it found too little memory or could not write its credit
-// lines. Every other cause has a number of its own, so that none can be taken
+// Escape, 1 when it found too little memory or its data area damaged, or could
+// not write its credit lines. Every other cause has a number of its own, so that none can be taken
 // for the intro's.
 #pragma once
 
@@ -14,8 +14,9 @@ namespace common {
 
 // Done (a tool), or the intro's own exit after Escape.
 constexpr int kExitDone = 0;
-// The intro's own failure exit, passed through (too little memory, its credit
-// lines could not be written). No program here gives it for a cause of its own.
+// The intro's own failure exit, passed through (too little memory, a damaged
+// data area, its credit lines could not be written; the intro says which). No program here gives it
+// for a cause of its own.
 constexpr int kExitIntroFailed = 1;
 // A bad command line, a bad key script or a bad source file.
 constexpr int kExitUsage = 2;
@@ -39,8 +40,8 @@ struct ExitStatus {
 inline constexpr ExitStatus kExitStatuses[] = {
     {kExitDone, "done, or the intro ended after Escape"},
     {kExitIntroFailed,
-     "the intro's own failure: too little memory, or its credit lines could not "
-     "be written"},
+     "the intro's own failure: too little memory, a damaged data area, or its credit "
+     "lines could not be written"},
     {kExitUsage, "bad options, or a bad input (a key script, a source, a module)"},
     {kExitDidNotEnd, "the intro did not end within the time limit"},
     {kExitMachineFault, "the emulated PC met a fault"},

@@ -1,4 +1,5 @@
-// The exit sequence, and the way out when start-up cannot get its memory.
+// The exit sequence, and the ways out when start-up cannot get its memory or
+// finds its data damaged.
 #include "intro/exit.h"
 
 #include "assets/data_area.h"
@@ -18,6 +19,17 @@ bool writeLine(const char* text) {
     while (text[length]) ++length;
     const bool whole = pc::dosWrite(text, length) == length;
     return pc::dosWrite("\r\n", 2) == 2 && whole;
+}
+
+// Gives back what start-up took, so that nothing of the intro stays hooked
+// or allocated (the music is stopped by the caller when it had started),
+// says why on standard output and exits with code 1.
+[[noreturn]] void leaveStartUp(const char* why) {
+    if (!pc::isNull(logoBuffer)) pc::farFree(logoBuffer);
+    setVideoMode(kTextMode);
+    writeLine(why);
+    pc::dosSetVector(pc::kKeyboardVector, savedKeyboardVector);
+    pc::dosExit(1);
 }
 
 }  // namespace
@@ -47,11 +59,9 @@ void leaveForDamagedData() {
 }
 
 void leaveForLackOfMemory() {
-    // Give back what start-up took, so that nothing of the intro stays hooked
-    // or allocated; the music is stopped by the caller when it had started.
-    if (!pc::isNull(logoBuffer)) pc::farFree(logoBuffer);
-    setVideoMode(kTextMode);
-    writeLine("Not enough memory for the intro.");
-    pc::dosSetVector(pc::kKeyboardVector, savedKeyboardVector);
-    pc::dosExit(1);
+    leaveStartUp("Not enough memory for the intro.");
+}
+
+void leaveForDamagedSong() {
+    leaveStartUp("The song in the intro's data area is damaged.");
 }

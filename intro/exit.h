@@ -19,3 +19,7 @@ void endIfEscapePressed();
 // The way out when the data area is refused (openDataArea), before anything
 // is taken: says so on standard output and exits with code 1.
 [[noreturn]] void leaveForDamagedData();
+
+// The way out when the area's song block does not unpack (startMusic, which
+// then has taken nothing): as leaveForLackOfMemory, with its own line.
+[[noreturn]] void leaveForDamagedSong();

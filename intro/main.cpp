@@ -40,7 +40,9 @@ void introMain() {
 
     enterGraphicsMode();
 
-    if (!startMusic()) leaveForLackOfMemory();
+    const MusicStart music = startMusic();
+    if (music == MusicStart::damagedSong) leaveForDamagedSong();
+    if (music != MusicStart::started) leaveForLackOfMemory();
 
     // The build has checked that each block unpacks to exactly its buffer; a
     // damaged file still cannot make the decoder write past one.

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "player/music.h"
 #include "player/song.h"
 #include "player/state.h"
 
@@ -26,9 +27,9 @@ extern PlayerState* statePointer;
 
 // Takes the song copy (the data area's song, unpacked into a DOS memory block
 // of its size) and then the state block (1314 bytes, near heap); the state is
-// left as the heap gives it. Returns false, with nothing left allocated and
-// both blocks null, when either cannot be had or the song's block is damaged.
-bool allocSong(MusicHandle& handle);
+// left as the heap gives it. Anything but `started` leaves nothing allocated
+// and both blocks null: either could not be had, or the song's block is damaged.
+MusicStart allocSong(MusicHandle& handle);
 
 // Sets statusFlag to 0 and gives both blocks back; the pointers become null.
 void freeSong(MusicHandle& handle);

@@ -54,22 +54,25 @@ void buildTrackTable(SongRef song, PlayerState* state, uint16_t songBytes) {
 
 }  // namespace
 
-bool allocSong(MusicHandle& handle) {
+MusicStart allocSong(MusicHandle& handle) {
     const area::Block& song = introData.song;
     handle.songCopy = pc::farAlloc(song.bytes);
-    if (pc::isNull(handle.songCopy)) return false;
+    if (pc::isNull(handle.songCopy)) return MusicStart::noMemory;
     handle.songBytes = song.bytes;
     handle.playerState = static_cast<PlayerState*>(pc::nearAlloc(kStateBytes));
     // A damaged block never writes past the copy, and is not played.
-    if (!handle.playerState ||
-        !unpackFar(handle.songCopy, song.bytes, song.packed, song.packedBytes)) {
+    const MusicStart found =
+        !handle.playerState ? MusicStart::noMemory
+        : !unpackFar(handle.songCopy, song.bytes, song.packed, song.packedBytes)
+            ? MusicStart::damagedSong
+            : MusicStart::started;
+    if (found != MusicStart::started) {
         if (handle.playerState) pc::nearFree(handle.playerState);
         pc::farFree(handle.songCopy);
         handle.songCopy = pc::FarPtr{0, 0};
         handle.playerState = nullptr;
-        return false;
     }
-    return true;
+    return found;
 }
 
 void freeSong(MusicHandle& handle) {
@@ -94,10 +97,11 @@ void playerInit(SongRef song, PlayerState* state, uint8_t mode, uint16_t songByt
     timerStart(mode);
 }
 
-bool startMusic() {
-    if (!allocSong(musicHandle)) return false;
+MusicStart startMusic() {
+    const MusicStart found = allocSong(musicHandle);
+    if (found != MusicStart::started) return found;
     playerInit(songRefOf(musicHandle.songCopy), musicHandle.playerState, 0, musicHandle.songBytes);
-    return true;
+    return found;
 }
 
 void stopMusic() {

@@ -18,7 +18,9 @@ Checked against introcap (the same intro on the emulated PC), for both runs:
 and VECCHECK finds INT 8 and INT 9 as they were before the first run.
 
 usage: intro_test.py --intro INTRO.EXE --veccheck VECCHECK.EXE --introcap introcap
-                     --font-colours dos_font_colours --work DIR
+                     --font-colours dos_font_colours --work DIR [--kit DIR]
+--kit: INTRO.EXE is a kit folder's (introkit build DIR --exe); introcap runs the
+same folder, and the text band's colours are its font sheet's in its palette.
 """
 import argparse
 import collections
@@ -206,7 +208,8 @@ def reference_run(arguments, workdir):
     folder = os.path.join(workdir, "introcap")
     os.makedirs(folder, exist_ok=True)
     frame = 700
-    command = [arguments.introcap, "--seed", "1", "--key", "at 12s hold Escape 1s", "--max-seconds", "60",
+    kit = ["--kit", arguments.kit] if arguments.kit else []
+    command = [arguments.introcap, *kit, "--seed", "1", "--key", "at 12s hold Escape 1s", "--max-seconds", "60",
                "--frames", str(frame), "--png-dir", folder,
                "--stdout", os.path.join(folder, "stdout.txt"), "--oplog", os.path.join(folder, "opl.log")]
     result = subprocess.run(command, capture_output=True, text=True)
@@ -218,9 +221,10 @@ def reference_run(arguments, workdir):
     return screen, output, expected_dro_writes(read_oplog(os.path.join(folder, "opl.log")))
 
 
-def font_colours(tool):
-    """The colours of the font sheet's pixels, as the DAC shows them from the palette."""
-    result = subprocess.run([tool], capture_output=True, text=True, check=True)
+def font_colours(tool, kit):
+    """The colours of the font sheet's pixels, as the DAC shows them from the palette
+    (the kit folder's, if one is given)."""
+    result = subprocess.run([tool] + ([kit] if kit else []), capture_output=True, text=True, check=True)
     return {tuple(int(c) for c in line.split()) for line in result.stdout.splitlines()}
 
 
@@ -236,10 +240,11 @@ def main():
     parser = argparse.ArgumentParser()
     for option in ("--intro", "--veccheck", "--introcap", "--font-colours", "--work"):
         parser.add_argument(option, required=True)
+    parser.add_argument("--kit")
     arguments = parser.parse_args()
     began = time.monotonic()
     screen, expected_output, expected_opl = reference_run(arguments, arguments.work)
-    colours = font_colours(arguments.font_colours)
+    colours = font_colours(arguments.font_colours, arguments.kit)
 
     session = dosbox.Session(os.path.join(arguments.work, "dosbox"), [arguments.intro, arguments.veccheck],
                              autoexec(), window=True)

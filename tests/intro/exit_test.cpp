@@ -8,6 +8,7 @@
 
 #include "assets/data.h"
 #include "pc/pc.h"
+#include "tests/support/damaged_area.h"
 #include "tests/support/intro_harness.h"
 
 namespace {
@@ -183,6 +184,39 @@ TEST(ExitSequence, WithoutItsMemoryTheIntroSaysSoAndLeavesNothingBehind) {
         EXPECT_EQ(m.dosMemory().nearBlocksInUse(), 0u);
         EXPECT_EQ(m.dosMemory().farBlocksInUse(), othersBlocks)
             << "the intro's own blocks are given back";
+    }
+}
+
+// A damaged data area is not taken for a lack of memory: each part refused
+// says so on its own line.
+TEST(ExitSequence, ADamagedDataAreaIsSaidAndLeavesNothingBehind) {
+    struct Damage {
+        const char* name;
+        std::vector<uint8_t> area;
+        const char* said;
+    };
+    const Damage cases[] = {
+        {"the header", test::areaWithBrokenHeader(), "The intro's data area is damaged.\r\n"},
+        {"the song's block", test::areaWithDamagedSong(),
+         "The song in the intro's data area is damaged.\r\n"},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.area.empty());
+        emu::MachineOptions options = IntroRun::defaultOptions();
+        options.dataArea = c.area;
+        options.timeLimit = 10 * emu::kCrystalHz;
+        IntroRun run(options);
+        const auto result = run.run();
+        emu::Machine& m = run.machine();
+        ASSERT_EQ(result.end, emu::Machine::RunResult::End::exited) << result.fault;
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(m.standardOutput(), c.said);
+        EXPECT_EQ(m.vga().mode(), 0x03);
+        EXPECT_TRUE(vectorsHandedBack(m));
+        EXPECT_EQ(m.dosMemory().nearBlocksInUse(), 0u);
+        EXPECT_EQ(m.dosMemory().farBlocksInUse(), 0u);
+        EXPECT_EQ(m.portCounts().count(0x388), 0u) << "the chip was never touched";
     }
 }
 

@@ -13,6 +13,7 @@
 #include "player/handle.h"
 #include "player/sequencer.h"
 #include "tests/player/rig.h"
+#include "tests/support/damaged_area.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST(StartMusic, CopiesTheSongTakesTheStateAndHooksTheTimer) {
     Rig rig;
     emu::Machine& m = rig.machine();
     rig.run([&] {
-        ASSERT_TRUE(startMusic());
+        ASSERT_EQ(startMusic(), MusicStart::started);
         // The song in a DOS memory block of its own size, the state near.
         EXPECT_EQ(m.dosMemory().nearBlocksInUse(), 1u);
         EXPECT_EQ(m.dosMemory().farBlocksInUse(), 1u);
@@ -56,29 +57,18 @@ struct HeapCase {
     const char* name;
     uint32_t nearHeapBytes;
     bool songDamaged;  // its packed block broken, as a damaged INTRO.EXE's would be
+    MusicStart expected;
 };
-
-// The shipped area with the song's packed bytes all zero: the first
-// sequence's match has distance 0, which the decoder refuses.
-std::vector<uint8_t> areaWithDamagedSong() {
-    std::vector<uint8_t> bytes = area::shippedAreaCopy();
-    area::Contents c{};
-    EXPECT_TRUE(area::read(bytes.data(), static_cast<uint16_t>(bytes.size()), c));
-    const size_t at = static_cast<size_t>(c.song.packed - bytes.data());
-    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-              bytes.begin() + static_cast<std::ptrdiff_t>(at + c.song.packedBytes), 0);
-    return bytes;
-}
 
 class StartMusicWithoutMemory : public testing::TestWithParam<HeapCase> {};
 
-TEST_P(StartMusicWithoutMemory, ReturnsFalseWithNothingTakenOrHooked) {
+TEST_P(StartMusicWithoutMemory, SaysWhyWithNothingTakenOrHooked) {
     emu::MachineOptions options;
     options.nearHeapBytes = GetParam().nearHeapBytes;
-    if (GetParam().songDamaged) options.dataArea = areaWithDamagedSong();
+    if (GetParam().songDamaged) options.dataArea = test::areaWithDamagedSong();
     Rig rig(options);
     emu::Machine& m = rig.machine();
-    bool started = true;
+    MusicStart started = MusicStart::started;
     rig.run([&] {
         started = startMusic();
         EXPECT_EQ(m.dosMemory().nearBlocksInUse(), 0u);
@@ -87,17 +77,16 @@ TEST_P(StartMusicWithoutMemory, ReturnsFalseWithNothingTakenOrHooked) {
         EXPECT_EQ(musicHandle.playerState, nullptr);
         stopMusic();  // nothing to stop: the intro's exit may still call it
     });
-    EXPECT_FALSE(started);
+    EXPECT_EQ(started, GetParam().expected);
     EXPECT_TRUE(m.vectorAt(8) == m.systemVector(8));
     EXPECT_TRUE(m.portCounts().empty()) << "no port was touched";
 }
 
-INSTANTIATE_TEST_SUITE_P(Heaps, StartMusicWithoutMemory,
-                         testing::Values(HeapCase{"NoRoomForTheState", 1313, false},
-                                         HeapCase{"SongBlockDamaged", 8192, true}),
-                         [](const testing::TestParamInfo<HeapCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Heaps, StartMusicWithoutMemory,
+    testing::Values(HeapCase{"NoRoomForTheState", 1313, false, MusicStart::noMemory},
+                    HeapCase{"SongBlockDamaged", 8192, true, MusicStart::damagedSong}),
+    [](const testing::TestParamInfo<HeapCase>& info) { return info.param.name; });
 
 TEST(StartMusic, TheTimeOfDayStandsStillWhileTheMusicPlays) {
     Rig rig;
@@ -105,7 +94,7 @@ TEST(StartMusic, TheTimeOfDayStandsStillWhileTheMusicPlays) {
     uint32_t atStart = 0, atStop = 0, later = 0;
     size_t writesWhilePlaying = 0;
     rig.run([&] {
-        ASSERT_TRUE(startMusic());
+        ASSERT_EQ(startMusic(), MusicStart::started);
         atStart = m.memory().read32(kTimeOfDay);
         const size_t mark = rig.writeCount();
         waitTimerInterrupts(m, 150);  // 3 seconds

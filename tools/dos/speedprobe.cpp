@@ -5,10 +5,12 @@
 // transition styles in and out on five message pairs, then the take-down, and
 // prints one line per stage. PIT channel 2 (gated on, speaker off) is the
 // clock: 1193182 Hz, read at every retrace wait, so its 16-bit count never
-// wraps unseen. The link wraps waitRetrace, to count and time the screen
-// layer's waits; pc::interruptEntry, to time the player's timer handler; and
-// drawGlyph and eraseGlyph, to time each slide step against the beam. The
-// unpacking is also timed apart, before the music starts.
+// wraps unseen. The link wraps waitRetrace and waitRetraces, to count and time
+// the screen layer's waits (waitRetraces calls waitRetrace inside the screen
+// layer's own object, where a wrap does not reach, so it is wrapped too: each
+// of its waits is counted and timed as one); pc::interruptEntry, to time the player's timer
+// handler; and drawGlyph and eraseGlyph, to time each slide step against the beam. The unpacking is
+// also timed apart, before the music starts.
 //
 // Lines: "<stage> waits <n> ticks <pit counts> busy <longest draw between two
 // waits, in pit counts> late <draws that outlasted the beam's way to the text
@@ -177,6 +179,10 @@ extern "C" void __wrap__Z11waitRetracev() {
     lastWaitEnd = now();
 }
 
+extern "C" void __wrap__Z12waitRetracesi(int n) {
+    while (n-- > 0) __wrap__Z11waitRetracev();
+}
+
 // A slide step erases its line and draws it again a step on. If the beam
 // scans the line's rows between the start of the erase and the end of the
 // draw, that frame may show the line part drawn.
@@ -238,7 +244,7 @@ void introMain() {
         unpacked = unpacked && unpackedWhole(*u);
     }
     pc::nearFree(song);
-    if (!startMusic()) pc::dosExit(1);
+    if (startMusic() != MusicStart::started) pc::dosExit(1);
 
     startUnpackingPictures();
     stage("startup", [] {
