@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/emu/opl2_chip.h"
 #include "tests/song/module_builder.h"
 #include "tools/songpack/channel_mask.h"
 #include "tools/songpack/play_terminal.h"
@@ -162,6 +163,15 @@ TEST(ChannelMask, SilencesAMutedChannelsLevelsAndBringsThemBack) {
         {0x49, 0x85}, {0x4C, 0x12},                              // back, as last written
     };
     EXPECT_EQ(log, expected);
+}
+
+// The card takes writes and drops leading samples as the chip behind the
+// mask asks: the mask must not hide either.
+TEST(ChannelMask, PassesOnHowTheChipBehindItTakesWritesAndLeads) {
+    songplay::ChannelMask mask(emu::makeOpl2Chip());
+    EXPECT_TRUE(mask.sweepsWrites());
+    EXPECT_EQ(mask.leadingSamples(), emu::makeOpl2Chip()->leadingSamples());
+    EXPECT_GT(mask.leadingSamples(), 0u);
 }
 
 TEST(PlayKeys, QuitPauseAndTheRest) {

@@ -30,6 +30,7 @@ class ChannelMask : public emu::OplChip {
     void advanceTimers(size_t samples) override { chip_->advanceTimers(samples); }
     // The chip behind keeps its own way of taking writes at their bus times.
     bool sweepsWrites() const override { return chip_->sweepsWrites(); }
+    size_t leadingSamples() const override { return chip_->leadingSamples(); }
     void writeAt(uint8_t reg, uint8_t value, unsigned clock) override;
 
     // Makes `heard` the channels heard, at once: the level registers of each
