@@ -63,6 +63,18 @@ endif()
 
 set(DOS_LD_FLAGS -m elf_i386 -nostdlib -z noexecstack --no-warn-rwx-segments --gc-sections --orphan-handling=error)
 
+# The target that makes a program's file <exe>, with the file and its size
+# limit as properties (DOS_EXECUTABLE, DOS_SIZE_LIMIT); part of ALL unless
+# excluded.
+function(dos_program_target target exe size_limit exclude_from_all)
+  set(all ALL)
+  if(exclude_from_all)
+    set(all)
+  endif()
+  add_custom_target(${target} ${all} DEPENDS ${exe})
+  set_target_properties(${target} PROPERTIES DOS_EXECUTABLE ${exe} DOS_SIZE_LIMIT "${size_limit}")
+endfunction()
+
 function(dos_add_executable target)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "EXCLUDE_FROM_ALL" "OUTPUT;SIZE_LIMIT;PACK_REPORT" "SOURCES;DEPENDS;LINK_OPTIONS")
   set(objects)
@@ -112,17 +124,12 @@ function(dos_add_executable target)
     DEPENDS ${objects} ${DOS_LINKER_SCRIPT} ${DOS_PROJECT_ROOT}/cmake/DosSizeReport.cmake ${ARG_PACK_REPORT}
     COMMENT "DOS: linking ${ARG_OUTPUT}"
     VERBATIM)
-  set(all ALL)
-  if(ARG_EXCLUDE_FROM_ALL)
-    set(all)
-  endif()
-  add_custom_target(${target} ${all} DEPENDS ${exe})
+  dos_program_target(${target} ${exe} "${ARG_SIZE_LIMIT}" ${ARG_EXCLUDE_FROM_ALL})
   foreach(dependency IN LISTS ARG_DEPENDS)
     if(TARGET ${dependency})
       add_dependencies(${target} ${dependency})
     endif()
   endforeach()
-  set_target_properties(${target} PROPERTIES DOS_EXECUTABLE ${exe} DOS_SIZE_LIMIT "${ARG_SIZE_LIMIT}")
 endfunction()
 
 # dos_write_data_area(<target> OUTPUT <NAME.EXE> STOCK <dos_add_executable target>
@@ -141,10 +148,5 @@ function(dos_write_data_area target)
     DEPENDS introkit ${ARG_STOCK} ${stock} ${sources}
     COMMENT "DOS: writing the data area of ${ARG_FOLDER} into ${ARG_OUTPUT}"
     VERBATIM)
-  set(all ALL)
-  if(ARG_EXCLUDE_FROM_ALL)
-    set(all)
-  endif()
-  add_custom_target(${target} ${all} DEPENDS ${exe})
-  set_target_properties(${target} PROPERTIES DOS_EXECUTABLE ${exe} DOS_SIZE_LIMIT "${ARG_SIZE_LIMIT}")
+  dos_program_target(${target} ${exe} "${ARG_SIZE_LIMIT}" ${ARG_EXCLUDE_FROM_ALL})
 endfunction()

@@ -6,17 +6,17 @@
 #include <chrono>
 #include <string>
 
+#include "common/folder_events.h"
+
 namespace host {
 
 class FolderWatch {
   public:
-    // Not watching(), with `error` saying why, when the folder cannot be watched.
-    FolderWatch(const std::string& dir, std::string& error);
-    ~FolderWatch();
-    FolderWatch(const FolderWatch&) = delete;
-    FolderWatch& operator=(const FolderWatch&) = delete;
+    explicit FolderWatch(const std::string& dir) : events_(dir) {}
 
-    bool watching() const { return fd_ >= 0; }
+    // False when the folder cannot be watched; error() says why.
+    bool watching() const { return events_.ok(); }
+    const std::string& error() const { return events_.error(); }
     // True once after a burst of changes has settled; never blocks.
     bool changed();
 
@@ -24,7 +24,7 @@ class FolderWatch {
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds kQuiet{100};
 
-    int fd_ = -1;
+    common::FolderEvents events_;
     bool pending_ = false;
     Clock::time_point last_;
 };

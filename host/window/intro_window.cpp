@@ -263,10 +263,9 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<host::FolderWatch> watch;
     if (options.watch) {
-        watch = std::make_unique<host::FolderWatch>(options.kitDir, error);
+        watch = std::make_unique<host::FolderWatch>(options.kitDir);
         if (!watch->watching()) {
-            fprintf(stderr, "introplay: cannot watch %s: %s\n", options.kitDir.c_str(),
-                    error.c_str());
+            fprintf(stderr, "introplay: cannot watch %s\n", watch->error().c_str());
             return common::kExitUsage;
         }
     }

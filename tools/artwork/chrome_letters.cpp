@@ -154,11 +154,10 @@ Shape letterQ(const Cut& c, int w) {
     return out;
 }
 
+// P with a leg.
 Shape letterR(const Cut& c, int w) {
-    const int s = c.stem, b = c.bar;
-    Shape out = chamferRect(0, 0, w, m + b / 2, {.tl = 3, .tr = c.cut, .br = c.cut});
-    out += chamferRect(0, 0, s, h, {.tl = 3, .bl = 3});
-    out -= chamferRect(s, b, w - s, m - b / 2, {.tr = 2, .br = 2});
+    const int s = c.stem;
+    Shape out = letterP(c, w);
     // The leg runs down at 45 degrees and kicks a little past the baseline.
     const double sd = s;
     out += polygon({{sd - 2, m + 2},

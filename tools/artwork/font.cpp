@@ -82,12 +82,7 @@ IndexedPicture drawFont(const ColourScheme& scheme) {
         }
     }
     drawBall(canvas);
-    IndexedPicture picture;
-    picture.width = kFontSheetWidth;
-    picture.height = kFontSheetHeight;
-    picture.palette = pictureColours(buildPalette(scheme));
-    picture.pixels = canvas.takePixels();
-    return picture;
+    return canvas.takePicture(pictureColours(buildPalette(scheme)));
 }
 
 }  // namespace artwork

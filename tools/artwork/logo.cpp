@@ -166,12 +166,7 @@ IndexedPicture drawLogo(std::string_view name, std::string_view tagline,
     drawName(canvas, name, cut);
     if (!tagline.empty()) drawTagline(canvas, tagline);
     drawFloor(canvas);
-    IndexedPicture picture;
-    picture.width = kLogoWidth;
-    picture.height = kLogoHeight;
-    picture.palette = pictureColours(buildPalette(scheme));
-    picture.pixels = canvas.takePixels();
-    return picture;
+    return canvas.takePicture(pictureColours(buildPalette(scheme)));
 }
 
 }  // namespace artwork

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "indexed_picture.h"
+
 namespace artwork {
 
 struct Point {
@@ -83,7 +85,10 @@ class Canvas {
     void put(Point p, uint8_t colour) { put(p.x, p.y, colour); }
     uint8_t get(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
-    std::vector<uint8_t> takePixels() { return std::move(pixels_); }
+    // The finished canvas as a picture in `palette`; the canvas is left empty.
+    IndexedPicture takePicture(std::vector<Rgb8> palette) {
+        return IndexedPicture{width_, height_, std::move(palette), std::move(pixels_)};
+    }
 
   private:
     int width_;

@@ -20,6 +20,14 @@ void appendBytes(std::string& out, const uint8_t* bytes, size_t count, int perLi
     }
 }
 
+// `declaration = {...};` over the bytes, and a blank line.
+void appendArray(std::string& out, const std::string& declaration,
+                 const std::vector<uint8_t>& bytes, int perLine) {
+    out += declaration + " = {\n";
+    appendBytes(out, bytes.data(), bytes.size(), perLine);
+    out += "};\n\n";
+}
+
 std::string charLiteral(char c) {
     return c == '\'' ? "'\\''" : std::string("'") + c + "'";
 }
@@ -38,24 +46,20 @@ std::string assetSource(const IntroAssets& assets, const AssetSources& sources) 
     out += "#include \"assets/data.h\"\n\n";
 
     out += "// 256 DAC entries: red, green, blue, 0..63.\n";
-    out += "const uint8_t palette[768] = {\n";
     std::vector<uint8_t> dac;
     for (const Dac& d : assets.palette) dac.insert(dac.end(), {d.red, d.green, d.blue});
-    appendBytes(out, dac.data(), dac.size(), kPaletteBytesPerLine);
-    out += "};\n\n";
+    appendArray(out, "const uint8_t palette[768]", dac, kPaletteBytesPerLine);
 
     out += "// 320 x 110 palette indices: top band rows 0-80, bottom band rows 81-109.\n";
-    out += "PC_FAR_DATA const uint8_t logoImage[" + std::to_string(assets.logoImage.size()) +
-           "] = {\n";
-    appendBytes(out, assets.logoImage.data(), assets.logoImage.size(), kBytesPerLine);
-    out += "};\n\n";
+    appendArray(
+        out, "PC_FAR_DATA const uint8_t logoImage[" + std::to_string(assets.logoImage.size()) + "]",
+        assets.logoImage, kBytesPerLine);
 
     out += "// The font sheet: rows of 320 palette indices, 33 whole rows and the first\n";
     out += "// 144 bytes of row 33.\n";
-    out += "PC_FAR_DATA const uint8_t fontSheet[" + std::to_string(assets.fontSheet.size()) +
-           "] = {\n";
-    appendBytes(out, assets.fontSheet.data(), assets.fontSheet.size(), kBytesPerLine);
-    out += "};\n\n";
+    appendArray(
+        out, "PC_FAR_DATA const uint8_t fontSheet[" + std::to_string(assets.fontSheet.size()) + "]",
+        assets.fontSheet, kBytesPerLine);
 
     out += "// The message lines: length, then the characters; unused bytes are 0.\n";
     out += "const Line messageLines[" + std::to_string(assets.messageLines.size()) + "] = {\n";

@@ -92,6 +92,111 @@ std::string readTrack(const Bytes& file, size_t offset, TrackRecord& record) {
     return {};
 }
 
+// The header: the file's size, the texts, instruments and order list, and
+// the counts the player trusts.
+std::string readHeader(const Bytes& file, Module& m) {
+    if (!file.has(0, kPatternTableAt)) {
+        return "the file is " + std::to_string(file.size()) +
+               " bytes, shorter than the 1072 bytes of header before the pattern table";
+    }
+    if (file.size() > kLargestModule) return "the file is " + tooLarge(file.size());
+    m.size = file.size();
+    file.copy(kTitleAt, m.title);
+    file.copy(kAuthorAt, m.author);
+    for (int i = 0; i < kInstrumentCount; ++i) {
+        const size_t record = kInstrumentsAt + kInstrumentRecordBytes * i;
+        file.copy(record, m.instruments[i].name);
+        file.copy(record + kNameBytes, m.instruments[i].data);
+    }
+    m.songLength = file.byte(kSongLengthAt);
+    m.lastPattern = file.byte(kLastPatternAt);
+    file.copy(kOrderListAt, m.orders);
+    file.copy(kReservedAt, m.reserved);
+    m.version = file.byte(kVersionAt);
+
+    if (m.songLength < 1 || m.songLength > kOrderEntries) {
+        return "songLength is " + std::to_string(m.songLength) + "; it must be 1 to 128" +
+               at(kSongLengthAt);
+    }
+    if (m.lastPattern > kHighestLastPattern) {
+        return "lastPattern is " + std::to_string(m.lastPattern) +
+               "; at most 254, since the player counts lastPattern + 1 patterns in 8 bits" +
+               at(kLastPatternAt);
+    }
+    // The entries a song can play: songLength of them, and the one after,
+    // which a pattern break on the last entry loads (for 128 entries, the
+    // first reserved byte).
+    for (int i = 0; i <= m.songLength; ++i) {
+        const size_t where = kOrderListAt + i;
+        const uint8_t pattern = file.byte(where);
+        if (pattern > m.lastPattern) {
+            return "order entry " + std::to_string(i) + " names pattern " +
+                   std::to_string(pattern) + ", but lastPattern is " +
+                   std::to_string(m.lastPattern) + at(where);
+        }
+    }
+    return {};
+}
+
+// The pattern table and the track count after it.
+std::string readPatternTable(const Bytes& file, Module& m) {
+    const size_t patterns = m.lastPattern + 1u;
+    m.trackCountOffset = kPatternTableAt + kPatternBytes * patterns;
+    if (!file.has(kPatternTableAt, kPatternBytes * patterns + 2)) {
+        return "the file is " + std::to_string(file.size()) + " bytes, too short for " +
+               std::to_string(patterns) + " patterns and the track count (" +
+               std::to_string(m.trackCountOffset + 2) + " bytes)";
+    }
+    m.patterns.resize(patterns);
+    for (size_t p = 0; p < patterns; ++p) {
+        for (int c = 0; c < kChannels; ++c) {
+            m.patterns[p][c] = file.word(kPatternTableAt + kPatternBytes * p + 2 * c);
+        }
+    }
+    m.trackCount = file.word(m.trackCountOffset);
+    if (m.trackCount < 1 || m.trackCount > kTrackLimit) {
+        return "trackCount is " + std::to_string(m.trackCount) + "; it must be 1 to 576" +
+               at(m.trackCountOffset);
+    }
+    return {};
+}
+
+std::string readTracks(const Bytes& file, Module& m) {
+    size_t p = m.trackCountOffset + 2;
+    m.tracks.reserve(m.trackCount);
+    for (int i = 0; i < m.trackCount; ++i) {
+        TrackRecord record;
+        const std::string why = readTrack(file, p, record);
+        if (!why.empty()) {
+            return "track record " + std::to_string(i + 1) + " of " + std::to_string(m.trackCount) +
+                   ": " + why;
+        }
+        p = record.endOffset;
+        m.tracks.push_back(std::move(record));
+    }
+    m.trailingBytes = file.size() - p;
+    return {};
+}
+
+// Every track the patterns of the order list name (with the entry after the
+// last) has a record.
+std::string checkPlayedTracks(const Bytes&, Module& m) {
+    std::set<int> checked;
+    for (int i = 0; i <= m.songLength; ++i) {
+        const int pattern = m.orders.size() > size_t(i) ? m.orders[i] : m.reserved[0];
+        if (!checked.insert(pattern).second) continue;
+        for (int c = 0; c < kChannels; ++c) {
+            const int number = m.patterns[pattern][c];
+            if (m.track(number)) continue;
+            return "pattern " + std::to_string(pattern) + " (order entry " + std::to_string(i) +
+                   ") has track " + std::to_string(number) + " on channel " + std::to_string(c) +
+                   (number >= kTrackLimit ? ", above the highest track number 575"
+                                          : ", which no track record defines");
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string tooLarge(size_t bytes) {
@@ -110,98 +215,13 @@ const TrackRecord* Module::track(int number) const {
 LoadResult loadModule(std::span<const uint8_t> bytes) {
     const Bytes file(bytes);
     LoadResult result;
-    auto refuse = [&result](std::string why) {
-        result.error = std::move(why);
-        return result;
-    };
-
-    if (!file.has(0, kPatternTableAt)) {
-        return refuse("the file is " + std::to_string(file.size()) +
-                      " bytes, shorter than the 1072 bytes of header before the pattern table");
-    }
-    if (file.size() > kLargestModule) return refuse("the file is " + tooLarge(file.size()));
     Module m;
-    m.size = file.size();
-    file.copy(kTitleAt, m.title);
-    file.copy(kAuthorAt, m.author);
-    for (int i = 0; i < kInstrumentCount; ++i) {
-        const size_t record = kInstrumentsAt + kInstrumentRecordBytes * i;
-        file.copy(record, m.instruments[i].name);
-        file.copy(record + kNameBytes, m.instruments[i].data);
-    }
-    m.songLength = file.byte(kSongLengthAt);
-    m.lastPattern = file.byte(kLastPatternAt);
-    file.copy(kOrderListAt, m.orders);
-    file.copy(kReservedAt, m.reserved);
-    m.version = file.byte(kVersionAt);
-
-    if (m.songLength < 1 || m.songLength > kOrderEntries) {
-        return refuse("songLength is " + std::to_string(m.songLength) + "; it must be 1 to 128" +
-                      at(kSongLengthAt));
-    }
-    if (m.lastPattern > kHighestLastPattern) {
-        return refuse("lastPattern is " + std::to_string(m.lastPattern) +
-                      "; at most 254, since the player counts lastPattern + 1 patterns in 8 bits" +
-                      at(kLastPatternAt));
-    }
-    // The entries a song can play: songLength of them, and the one after,
-    // which a pattern break on the last entry loads (for 128 entries, the
-    // first reserved byte).
-    for (int i = 0; i <= m.songLength; ++i) {
-        const size_t where = kOrderListAt + i;
-        const uint8_t pattern = file.byte(where);
-        if (pattern > m.lastPattern) {
-            return refuse("order entry " + std::to_string(i) + " names pattern " +
-                          std::to_string(pattern) + ", but lastPattern is " +
-                          std::to_string(m.lastPattern) + at(where));
-        }
-    }
-
-    const size_t patterns = m.lastPattern + 1u;
-    m.trackCountOffset = kPatternTableAt + kPatternBytes * patterns;
-    if (!file.has(kPatternTableAt, kPatternBytes * patterns + 2)) {
-        return refuse("the file is " + std::to_string(file.size()) + " bytes, too short for " +
-                      std::to_string(patterns) + " patterns and the track count (" +
-                      std::to_string(m.trackCountOffset + 2) + " bytes)");
-    }
-    m.patterns.resize(patterns);
-    for (size_t p = 0; p < patterns; ++p) {
-        for (int c = 0; c < kChannels; ++c) {
-            m.patterns[p][c] = file.word(kPatternTableAt + kPatternBytes * p + 2 * c);
-        }
-    }
-    m.trackCount = file.word(m.trackCountOffset);
-    if (m.trackCount < 1 || m.trackCount > kTrackLimit) {
-        return refuse("trackCount is " + std::to_string(m.trackCount) + "; it must be 1 to 576" +
-                      at(m.trackCountOffset));
-    }
-
-    size_t p = m.trackCountOffset + 2;
-    m.tracks.reserve(m.trackCount);
-    for (int i = 0; i < m.trackCount; ++i) {
-        TrackRecord record;
-        const std::string why = readTrack(file, p, record);
+    using Step = std::string (*)(const Bytes&, Module&);
+    for (Step step : {readHeader, readPatternTable, readTracks, checkPlayedTracks}) {
+        std::string why = step(file, m);
         if (!why.empty()) {
-            return refuse("track record " + std::to_string(i + 1) + " of " +
-                          std::to_string(m.trackCount) + ": " + why);
-        }
-        p = record.endOffset;
-        m.tracks.push_back(std::move(record));
-    }
-    m.trailingBytes = file.size() - p;
-
-    std::set<int> checked;
-    for (int i = 0; i <= m.songLength; ++i) {
-        const int pattern = m.orders.size() > size_t(i) ? m.orders[i] : m.reserved[0];
-        if (!checked.insert(pattern).second) continue;
-        for (int c = 0; c < kChannels; ++c) {
-            const int number = m.patterns[pattern][c];
-            if (m.track(number)) continue;
-            return refuse("pattern " + std::to_string(pattern) + " (order entry " +
-                          std::to_string(i) + ") has track " + std::to_string(number) +
-                          " on channel " + std::to_string(c) +
-                          (number >= kTrackLimit ? ", above the highest track number 575"
-                                                 : ", which no track record defines"));
+            result.error = std::move(why);
+            return result;
         }
     }
     result.module = std::move(m);

@@ -100,7 +100,9 @@ std::string formatEvent(const Event& e) {
     return cell;
 }
 
-void printModule(const Module& m, std::ostream& out) {
+namespace {
+
+void printHeader(const Module& m, std::ostream& out) {
     out << "module: " << m.size << " bytes\n";
     out << "title: " << textField(m.title) << "\n";
     out << "author: " << textField(m.author) << "\n";
@@ -112,7 +114,9 @@ void printModule(const Module& m, std::ostream& out) {
     if (m.trailingBytes) {
         out << "after the last track record: " << m.trailingBytes << " bytes (never read)\n";
     }
+}
 
+void printInstruments(const Module& m, std::ostream& out) {
     out << "\ninstruments (data: modulator 20 40 60 80 E0, carrier 20 40 60 80 E0, C0):\n";
     std::string emptyOnes;
     for (int i = 0; i < kInstrumentCount; ++i) {
@@ -130,7 +134,9 @@ void printModule(const Module& m, std::ostream& out) {
             << (in.data[10] & 1 ? "additive" : "fm") << "  name " << hexRuns(in.name) << "\n";
     }
     if (!emptyOnes.empty()) out << "  no data: " << emptyOnes << "\n";
+}
 
+void printOrdersAndPatterns(const Module& m, std::ostream& out) {
     out << "\norder list (" << int(m.songLength) << " played):";
     for (int i = 0; i < m.songLength; ++i) out << (i % 16 ? " " : "\n  ") << int(m.orders[i]);
     out << "\n";
@@ -145,27 +151,38 @@ void printModule(const Module& m, std::ostream& out) {
         for (uint16_t t : m.patterns[p]) out << " " << t;
         out << "\n";
     }
+}
 
-    out << "\ntracks:\n";
-    for (const TrackRecord& t : m.tracks) {
-        out << "track " << t.number << " at offset " << t.offset << ", items from " << t.dataOffset
-            << ", " << (t.endOffset - t.dataOffset) << " bytes, " << t.rows << " rows\n";
-        int row = 0;
-        for (const Item& item : t.items) {
-            char head[32];
-            snprintf(head, sizeof head, "  %02d  @%-5zu  ", row, item.offset);
-            if (item.stretch) {
-                out << head << emptyCell() << "   empty x" << int(item.rows) << "\n";
-                for (int r = 1; r < item.rows && row + r < kRows; ++r) {
-                    snprintf(head, sizeof head, "  %02d          ", row + r);
-                    out << head << emptyCell() << "\n";
-                }
-            } else {
-                out << head << formatEvent(item.event) << "\n";
+// A track's items, a row a line: a stretch as its first row, marked, and
+// the rows it covers.
+void printTrack(const TrackRecord& t, std::ostream& out) {
+    out << "track " << t.number << " at offset " << t.offset << ", items from " << t.dataOffset
+        << ", " << (t.endOffset - t.dataOffset) << " bytes, " << t.rows << " rows\n";
+    int row = 0;
+    for (const Item& item : t.items) {
+        char head[32];
+        snprintf(head, sizeof head, "  %02d  @%-5zu  ", row, item.offset);
+        if (item.stretch) {
+            out << head << emptyCell() << "   empty x" << int(item.rows) << "\n";
+            for (int r = 1; r < item.rows && row + r < kRows; ++r) {
+                snprintf(head, sizeof head, "  %02d          ", row + r);
+                out << head << emptyCell() << "\n";
             }
-            row += item.rows;
+        } else {
+            out << head << formatEvent(item.event) << "\n";
         }
+        row += item.rows;
     }
+}
+
+}  // namespace
+
+void printModule(const Module& m, std::ostream& out) {
+    printHeader(m, out);
+    printInstruments(m, out);
+    printOrdersAndPatterns(m, out);
+    out << "\ntracks:\n";
+    for (const TrackRecord& t : m.tracks) printTrack(t, out);
 }
 
 }  // namespace songfile

@@ -85,6 +85,59 @@ class RecordingChip : public emu::Opl2Chip {
     std::vector<DivisorWrite> divisors_;
 };
 
+emu::MachineOptions machineOptionsFor(const PlayOptions& options) {
+    emu::MachineOptions machineOptions;
+    machineOptions.nearHeapBytes = 0;  // the song copy and the state, whatever the intro's arena
+    machineOptions.pollsWaitForRetrace = false;  // playOnMachine's loop watches the clock
+    machineOptions.soundKept = options.keepSamples;
+    return machineOptions;
+}
+
+// The caller's look at the machine as time passes, which may stop the play;
+// only when asked, since the hook runs at every platform call.
+void hookTimePassed(emu::Machine& machine, RecordingChip& chip, const PlayOptions& options,
+                    Playing& playing, bool& stop) {
+    if (!options.logWrites && !options.onTimePassed && !options.onTimePassedPlaying) return;
+    machine.onTimePassed = [&machine, &chip, &options, &playing, &stop](emu::Time) {
+        chip.noteTimePassed();
+        if (stop) return;
+        if (options.onTimePassedPlaying) {
+            playing.inTick = machine.inTimerInterrupt();
+            stop = !options.onTimePassedPlaying(machine, playing);
+        } else if (options.onTimePassed) {
+            stop = !options.onTimePassed(machine, playing.state);
+        }
+    };
+}
+
+// The program the machine runs: the module copied, the player started (or
+// sought to options.from), played until `end` or a stop, then stopped.
+void playOnMachine(std::span<const uint8_t> module, const PlayOptions& options,
+                   emu::Machine& machine, RecordingChip& chip, Playing& playing, emu::Time end,
+                   const bool& stop) {
+    // A copy as large as any song, so that a live reload can put a longer
+    // one in its place; after the module, zeros.
+    std::vector<uint8_t> copy(kLargestSong, 0);
+    uint8_t* song = copy.data();
+    auto* state = static_cast<PlayerState*>(pc::nearAlloc(sizeof(PlayerState)));
+    if (!state) throw emu::MachineFault{"no near heap for the state"};
+    memcpy(song, module.data(), module.size());
+    if (options.from) {
+        playing.fromReached = startAt(song, state, *options.from, playing.seekTicks);
+    } else {
+        playerInit(song, state, 0, kLargestSong);
+    }
+    playing.song = song;
+    playing.songCopyBytes = kLargestSong;
+    playing.state = state;
+    while (machine.now() < end && !stop) pc::inb(emu::kInputStatusPort);
+    chip.markStop();
+    playerStop();
+    playing.state = nullptr;
+    playing.song = nullptr;
+    pc::nearFree(state);
+}
+
 }  // namespace
 
 PlayResult playModule(std::span<const uint8_t> module, const PlayOptions& options) {
@@ -98,67 +151,27 @@ PlayResult playModule(std::span<const uint8_t> module, const PlayOptions& option
     auto masked = std::make_unique<ChannelMask>(std::move(owned));
     Playing playing;
     playing.mask = masked.get();
-    emu::MachineOptions machineOptions;
-    machineOptions.nearHeapBytes = 0;  // the song copy and the state, whatever the intro's arena
-    machineOptions.pollsWaitForRetrace = false;  // the loop below watches the clock
-    machineOptions.soundKept = options.keepSamples;
     const emu::Time end = std::isfinite(options.seconds)
                               ? static_cast<emu::Time>(options.seconds * emu::kCrystalHz)
                               : emu::kNever;
-    emu::Machine machine(machineOptions, std::move(masked));
+    emu::Machine machine(machineOptionsFor(options), std::move(masked));
     chip->attach(&machine, options.logWrites);
     machine.adlib().keepSamples(options.keepSamples);
     machine.adlib().rawChipOutput(options.rawChipOutput);
     machine.adlib().logWrites(false);
-
     bool stop = false;
-    // Only when asked: the hook runs at every platform call.
-    if (options.logWrites || options.onTimePassed || options.onTimePassedPlaying) {
-        machine.onTimePassed = [&](emu::Time) {
-            chip->noteTimePassed();
-            if (stop) return;
-            if (options.onTimePassedPlaying) {
-                playing.inTick = machine.inTimerInterrupt();
-                stop = !options.onTimePassedPlaying(machine, playing);
-            } else if (options.onTimePassed) {
-                stop = !options.onTimePassed(machine, playing.state);
-            }
-        };
-    }
+    hookTimePassed(machine, *chip, options, playing, stop);
 
-    std::vector<int16_t> samples;
-    const auto run = machine.run([&] {
-        // A copy as large as any song, so that a live reload can put a
-        // longer one in its place; after the module, zeros.
-        std::vector<uint8_t> copy(kLargestSong, 0);
-        uint8_t* song = copy.data();
-        auto* state = static_cast<PlayerState*>(pc::nearAlloc(sizeof(PlayerState)));
-        if (!state) throw emu::MachineFault{"no near heap for the state"};
-        memcpy(song, module.data(), module.size());
-        if (options.from) {
-            playing.fromReached = startAt(song, state, *options.from, playing.seekTicks);
-        } else {
-            playerInit(song, state, 0, kLargestSong);
-        }
-        playing.song = song;
-        playing.songCopyBytes = kLargestSong;
-        playing.state = state;
-        while (machine.now() < end && !stop) pc::inb(emu::kInputStatusPort);
-        chip->markStop();
-        playerStop();
-        playing.state = nullptr;
-        playing.song = nullptr;
-        pc::nearFree(state);
-    });
+    const auto run =
+        machine.run([&] { playOnMachine(module, options, machine, *chip, playing, end, stop); });
     if (run.end != emu::Machine::RunResult::End::returned) {
         result.error = run.end == emu::Machine::RunResult::End::faulted
                            ? "the emulated PC stopped: " + run.fault
                            : "the emulated PC stopped before the end";
         return result;
     }
-    if (options.keepSamples) machine.adlib().takeSamples(machine.now(), samples);
+    if (options.keepSamples) machine.adlib().takeSamples(machine.now(), result.samples);
     result.ok = true;
-    result.samples = std::move(samples);
     result.writes = std::move(chip->writes());
     result.divisors = std::move(chip->divisors());
     result.ticks = chip->ticksSinceHook();

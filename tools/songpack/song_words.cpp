@@ -86,6 +86,61 @@ bool hexBytes(const std::vector<std::string>& w, size_t from, std::vector<uint8_
     return true;
 }
 
+namespace {
+
+// The note field: "C#4", "---" for none, or "--4", no note but an octave,
+// which the event word keeps.
+std::string parseNote(const std::string& note, Event& e) {
+    if (note.size() == 3 && note.compare(0, 2, "--") == 0 && note[2] >= '0' && note[2] <= '7') {
+        e.octave = static_cast<uint8_t>(note[2] - '0');
+        return {};
+    }
+    if (note == "---") return {};
+    static const char* const kNames[12] = {"C-", "C#", "D-", "D#", "E-", "F-",
+                                           "F#", "G-", "G#", "A-", "A#", "B-"};
+    int found = 0;
+    for (int n = 0; n < 12 && note.size() == 3; ++n) {
+        if (note.compare(0, 2, kNames[n]) == 0) found = n + 1;
+    }
+    if (!found || note[2] < '0' || note[2] > '7') {
+        return "note '" + note +
+               "': a note is C-, C#, D-, D#, E-, F-, F#, G-, G#, A-, A# or B- and an octave "
+               "0 to 7, like 'C#4', or '---' for none";
+    }
+    e.note = static_cast<uint8_t>(found);
+    e.octave = static_cast<uint8_t>(note[2] - '0');
+    return {};
+}
+
+std::string parseInstrumentField(const std::string& instrument, Event& e) {
+    if (instrument == "..") return {};
+    const auto v =
+        instrument.size() == 2 ? decimal(instrument, songfile::kInstrumentCount) : std::nullopt;
+    if (!v || *v == 0)
+        return "instrument '" + instrument + "': instruments are 01 to 26, or '..' for none";
+    e.instrument = static_cast<uint8_t>(*v);
+    return {};
+}
+
+std::string parseCommand(const std::string& command, Event& e) {
+    if (command == ".") return {};
+    if (command.size() != 1 || hexDigit(command[0]) < 0) {
+        return "command '" + command + "': a command is one hex digit 0 to F, or '.' for none";
+    }
+    e.command = static_cast<uint8_t>(hexDigit(command[0]));
+    return {};
+}
+
+std::string parseParam(const std::string& param, Event& e) {
+    if (param == "..") return {};
+    const auto v = param.size() <= 3 ? decimal(param, songfile::kHighestParam) : std::nullopt;
+    if (!v) return "parameter '" + param + "': parameters are 0 to 127, or '..' for none";
+    e.param = static_cast<uint8_t>(*v);
+    return {};
+}
+
+}  // namespace
+
 // Parses one cell "C#4 01 8 20"; on failure returns the rule broken.
 std::string parseCell(const std::string& text, Cell& cell) {
     const auto w = words(text);
@@ -94,53 +149,18 @@ std::string parseCell(const std::string& text, Cell& cell) {
                "'--- .. . ..'; this one is '" +
                trim(text) + "'";
     }
-    const std::string& note = w[0];
-    const std::string& instrument = w[1];
-    const std::string& command = w[2];
-    const std::string& param = w[3];
     cell = Cell{};
-    if (note == "---" && instrument == ".." && command == "." && param == "..") return {};
+    if (w[0] == "---" && w[1] == ".." && w[2] == "." && w[3] == "..") return {};
     cell.empty = false;
     Event& e = cell.event;
-    if (note.size() == 3 && note.compare(0, 2, "--") == 0 && note[2] >= '0' && note[2] <= '7') {
-        // "--4": no note, but an octave, which the event word keeps.
-        e.octave = static_cast<uint8_t>(note[2] - '0');
-    } else if (note != "---") {
-        static const char* const kNames[12] = {"C-", "C#", "D-", "D#", "E-", "F-",
-                                               "F#", "G-", "G#", "A-", "A#", "B-"};
-        int found = 0;
-        for (int n = 0; n < 12 && note.size() == 3; ++n) {
-            if (note.compare(0, 2, kNames[n]) == 0) found = n + 1;
-        }
-        if (!found || note[2] < '0' || note[2] > '7') {
-            return "note '" + note +
-                   "': a note is C-, C#, D-, D#, E-, F-, F#, G-, G#, A-, A# or B- and an octave "
-                   "0 to 7, like 'C#4', or '---' for none";
-        }
-        e.note = static_cast<uint8_t>(found);
-        e.octave = static_cast<uint8_t>(note[2] - '0');
-    }
-    if (instrument != "..") {
-        const auto v =
-            instrument.size() == 2 ? decimal(instrument, songfile::kInstrumentCount) : std::nullopt;
-        if (!v || *v == 0) {
-            return "instrument '" + instrument + "': instruments are 01 to 26, or '..' for none";
-        }
-        e.instrument = static_cast<uint8_t>(*v);
-    }
-    if (command != ".") {
-        if (command.size() != 1 || hexDigit(command[0]) < 0) {
-            return "command '" + command + "': a command is one hex digit 0 to F, or '.' for none";
-        }
-        e.command = static_cast<uint8_t>(hexDigit(command[0]));
-    }
-    if (param != "..") {
-        const auto v = param.size() <= 3 ? decimal(param, songfile::kHighestParam) : std::nullopt;
-        if (!v) return "parameter '" + param + "': parameters are 0 to 127, or '..' for none";
-        e.param = static_cast<uint8_t>(*v);
+    using Field = std::string (*)(const std::string&, Event&);
+    static constexpr Field kFields[4] = {parseNote, parseInstrumentField, parseCommand, parseParam};
+    for (size_t i = 0; i < 4; ++i) {
+        std::string why = kFields[i](w[i], e);
+        if (!why.empty()) return why;
     }
     if (e.note && !e.instrument && e.command != 8) {
-        return "the note " + note +
+        return "the note " + w[0] +
                " has no instrument; the player starts no note without one (only a tone "
                "portamento, command 8, takes a bare note as its target)";
     }
