@@ -41,7 +41,6 @@
     }
     const built = makerRules.buildFromFiles(files, true);
     if (built.refusals.length) throw new Error(built.refusals.join('; '));
-    document.title = `${built.name} intro`;
     // The download is the group's INTRO.EXE, written here by the kit.
     document.getElementById('download').href =
       URL.createObjectURL(new Blob([built.exe], { type: 'application/octet-stream' }));
