@@ -32,19 +32,27 @@ def sizes(site):
     return rows
 
 
-def chromium_cpu_seconds():
-    """CPU time of every chromium process so far (the browser, renderer, audio)."""
+def chromium_cpu_seconds(driver_pid):
+    """CPU time so far of the chromium that our chromedriver started (the browser,
+    renderer, audio): only its own process tree, since other chromiums on the
+    machine come and go and would make the difference meaningless."""
     tick = os.sysconf("SC_CLK_TCK")
-    total = 0
+    parent, cpu = {}, {}
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             stat = open(f"/proc/{pid}/stat").read()
         except OSError:
             continue
-        name = stat[stat.index("(") + 1:stat.rindex(")")]
-        if "chrom" in name:
-            fields = stat[stat.rindex(")") + 2:].split()
-            total += (int(fields[11]) + int(fields[12])) / tick
+        fields = stat[stat.rindex(")") + 2:].split()
+        parent[int(pid)] = int(fields[1])
+        cpu[int(pid)] = (int(fields[11]) + int(fields[12])) / tick
+    total = 0
+    for pid in cpu:
+        p = pid
+        while p > 1 and p != driver_pid:
+            p = parent.get(p, 0)
+        if p == driver_pid and pid != driver_pid:
+            total += cpu[pid]
     return total
 
 
@@ -62,11 +70,12 @@ def one_round(url, seconds):
         first = b.wait("the first frame", lambda s: s["clickToFirstFrameMs"] is not None)
         # Past the start, where the page compiles and the sound starts.
         start = b.wait("two seconds of intro", lambda s: s["virtualSeconds"] >= 2)
-        wall0, task0, cpu0 = time.monotonic(), task_seconds(b.driver), chromium_cpu_seconds()
+        driver_pid = b.driver.service.process.pid
+        wall0, task0, cpu0 = time.monotonic(), task_seconds(b.driver), chromium_cpu_seconds(driver_pid)
         time.sleep(seconds)
         end = b.status()
         wall, task, cpu = (time.monotonic() - wall0, task_seconds(b.driver) - task0,
-                           chromium_cpu_seconds() - cpu0)
+                           chromium_cpu_seconds(driver_pid) - cpu0)
         intro_seconds = end["virtualSeconds"] - start["virtualSeconds"]
         return {
             "first_frame_ms": first["clickToFirstFrameMs"],
