@@ -1,6 +1,5 @@
 #include "host/intro_data.h"
 
-#include "assets/data_area.h"
 #include "assets/shipped_area.h"
 #include "tools/introkit/folder.h"
 
@@ -21,15 +20,6 @@ IntroData loadIntroData(const std::string& kitDir) {
     }
     data.name = groupName(data.area);
     return data;
-}
-
-std::string groupName(const std::vector<uint8_t>& bytes) {
-    area::Contents contents{};
-    if (bytes.size() > 0xFFFF ||
-        !area::read(bytes.data(), static_cast<uint16_t>(bytes.size()), contents)) {
-        return {};
-    }
-    return contents.name;
 }
 
 }  // namespace host

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/group_name.h"
+
 namespace host {
 
 struct IntroData {
@@ -19,8 +21,5 @@ struct IntroData {
 // The shipped area when `kitDir` is empty, else the folder's; refusals says
 // why it could not be packed (and area is then empty).
 IntroData loadIntroData(const std::string& kitDir);
-
-// The group's name an area carries ("" for a damaged area).
-std::string groupName(const std::vector<uint8_t>& area);
 
 }  // namespace host

@@ -1,7 +1,8 @@
-// A group's intro in an address: the text of its sources (not the pictures,
-// which the player draws again from the name and the colour scheme), packed
-// into the fragment, which no browser sends to the server. The maker page
-// writes it, the player page reads it; one definition of the format:
+// A group's intro in an address: the text of its sources and the pictures
+// drawn by hand (those drawn from the name and the colour scheme are drawn
+// again), packed into the fragment, which no browser sends to the server.
+// The maker page writes it, the player page reads it; one definition of the
+// format:
 //
 //   #intro=1.<base64url of the raw-deflated archive>
 //   archive: per file, its name in UTF-8, a zero byte, its length as a

@@ -92,7 +92,8 @@ const introPlayer = (() => {
 
   function load() {
     cover.hidden = false;
-    $('name').textContent = document.title.replace(/ intro$/, '');
+    // A link's group is named once its sources are packed, not by our title.
+    if (!location.hash.startsWith('#intro=')) $('name').textContent = document.title.replace(/ intro$/, '');
     if (location.protocol === 'file:') {
       fail('Opened as a file, the page cannot load the intro: serve its folder over http, '
            + 'e.g. with "python3 -m http.server" in it, and open http://127.0.0.1:8000/.');
@@ -113,22 +114,35 @@ const introPlayer = (() => {
     }).then((m) => {
       if (status.state === 'failed') return;
       module = m;
-      // The page is titled by the group whose intro it runs.
-      if (!groupsOwn) document.title = module.ccall('webIntroName', 'string', [], []) || document.title;
       status.state = 'ready';
       $('progress').hidden = true;
       $('prompt').textContent = 'Click or press a key to start';
-      if (pending && pending.area) showCover(pending.area); else drawLogo();
+      if (pending && pending.area) {
+        handOverPending();
+      } else {
+        // A group's page names its group from the area it is about to hand over.
+        if (!groupsOwn) showName();
+        drawLogo();
+      }
       if (wantStart) start();
     }, (e) => fail(`The intro could not be loaded (${e}).`));
   }
 
-  // The cover of a group's intro handed over before the first run: its name
-  // and logo, from its data area (kept for the runs, as start() keeps it).
-  function showCover(area) {
+  // The page and its cover are titled by the group whose intro runs next, as
+  // its data area names it (as the window's title and the video's do).
+  function showName() {
+    const name = module.ccall('webIntroName', 'string', [], []);
+    if (!name) return;
+    document.title = `${name} intro`;
+    $('name').textContent = name;
+  }
+
+  // A group's data area, run from the next start on: the cover shows its
+  // name and logo.
+  function handOver(area) {
     const at = module._webIntroArea(area.length);  // may grow the memory: HEAPU8 after it
     module.HEAPU8.set(area, at);
-    $('name').textContent = module.ccall('webIntroName', 'string', [], []);
+    showName();
     drawLogo();
   }
 
@@ -212,7 +226,7 @@ const introPlayer = (() => {
   // it was (a page that has not started yet keeps them for its first run).
   function restart(options) {
     pending = options;
-    if (options.area && module && status.state === 'ready') showCover(options.area);
+    handOverPending();
     if (status.state === 'running' || status.state === 'ended') {
       if (run) run.again = true;
       if (run && run.wake) {
@@ -223,6 +237,13 @@ const introPlayer = (() => {
     } else if (status.state === 'failed') {
       start();
     }
+  }
+
+  // A group's data area given before the start: the cover names the group.
+  function handOverPending() {
+    if (!pending || !pending.area || status.state !== 'ready') return;
+    handOver(pending.area);
+    pending = { ...pending, area: null };
   }
 
   // What the address asks for (or a restart's options), or why it is refused.
@@ -277,10 +298,7 @@ const introPlayer = (() => {
 
     const { jumpToLine, exit, area } = asked.options;
     // A group's data area, kept for the runs after this one too.
-    if (area) {
-      const at = module._webIntroArea(area.length);  // may grow the memory: HEAPU8 after it
-      module.HEAPU8.set(area, at);
-    }
+    if (area) handOver(area);
     const error = module.ccall('webIntroPrepare', 'string', ['number', 'string'],
                                [asked.seed, asked.keys]);
     if (error) {

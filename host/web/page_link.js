@@ -29,9 +29,18 @@
     const files = await introLink.unpack(location.hash);
     await Promise.all([loadScript('maker/maker.js'), loadScript('maker/rules.js')]);
     await makerRules.load('maker/');
+    // Pictures drawn by hand, the logo first: the font sheet is checked
+    // against the logo in use.
+    const named = (name) => files.find((f) => f.name === name);
+    const settings = named('settings.txt');
+    const scheme = settings ? makerRules.settings(settings.bytes).colours : '';
+    for (const [which, name] of [[0, 'logo.png'], [1, 'font.png']]) {
+      const file = named(name);
+      const refusal = file ? await makerRules.takePicture(which, name, file.bytes, scheme) : '';
+      if (refusal) throw new Error(refusal);
+    }
     const built = makerRules.buildFromFiles(files, true);
     if (built.refusals.length) throw new Error(built.refusals.join('; '));
-    document.title = `${built.name} intro`;
     // The download is the group's INTRO.EXE, written here by the kit.
     document.getElementById('download').href =
       URL.createObjectURL(new Blob([built.exe], { type: 'application/octet-stream' }));

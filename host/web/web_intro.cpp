@@ -22,6 +22,7 @@
 #include "assets/data_area.h"
 #include "assets/lz_block.h"
 #include "assets/shipped_area.h"
+#include "host/group_name.h"
 #include "host/key_script.h"
 #include "host/run_end.h"
 #include "host/scripted_keys.h"
@@ -245,19 +246,15 @@ EMSCRIPTEN_KEEPALIVE int webIntroRun(int sound) {
     return code;
 }
 
-// The standard output of the last run.
-// The group's name the intro's data area carries: the page's title.
-// The name of the group whose intro runs: the data area handed over, else ours.
+// The group's name in the data area the next run runs (a group's, handed
+// over with webIntroArea, or ours): the page's title and its cover's.
 EMSCRIPTEN_KEEPALIVE const char* webIntroName() {
     static std::string name;
-    area::Contents contents{};
-    if (groupsArea(contents)) return contents.name;
-    const std::span<const uint8_t> bytes = area::shippedArea();
-    if (area::read(bytes.data(), static_cast<uint16_t>(bytes.size()), contents))
-        name = contents.name;
+    name = host::groupName(session.area.empty() ? area::shippedAreaCopy() : session.area);
     return name.c_str();
 }
 
+// The standard output of the last run.
 EMSCRIPTEN_KEEPALIVE const char* webIntroOutput() {
     return session.output.c_str();
 }

@@ -25,7 +25,7 @@ PLAYER = ["index.html", "page.css", "page.js", "page_controls.js", "intro.js", "
 LINKED = ["link.js", "page_link.js", "maker/maker.js", "maker/maker.wasm", "maker/rules.js"]
 MAKER = ["link.js"] + ["maker/" + f for f in (
     "index.html", "maker.css", "maker.js", "maker.wasm", "maker_page.js", "downloads.js", "form.js",
-    "group.js", "preview.js", "release.js", "rules.js", "zip.js", "shipped/settings.txt",
+    "group.js", "pictures.js", "preview.js", "release.js", "rules.js", "zip.js", "shipped/settings.txt",
     "shipped/messages.txt", "shipped/credits.txt", "shipped/song.txt")]
 
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Figures of the web page: its size as served and gzipped, the main thread's
-time in the machine and the synth per second of intro (the page's own
-performance.now figure) beside chromium's (its main thread's task time and the
-CPU time of all its processes), and the time from the start click to the first
-frame. Medians over rounds.
+"""Figures of the web page: its size gzipped, counting the files the server was
+asked for while a viewer watched our intro (and, apart, what a group's link
+loads besides), the main thread's time in the machine and the synth per second
+of intro (the page's own performance.now figure) beside chromium's (its main
+thread's task time and the CPU time of all its processes), and the time from
+the start click to the first frame. Medians over rounds.
 
 usage: bench_page.py SITE_DIR [--rounds N] [--seconds S]"""
 import argparse
@@ -11,6 +12,7 @@ import gzip
 import os
 import statistics
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -18,41 +20,86 @@ import page_test  # noqa: E402  its browser and the page's server
 from page_test import Browser, serve  # noqa: E402
 
 
-DOWNLOADS = {"INTRO.EXE"}
+class Fetched:
+    """The files of the folder that the page's server was asked for."""
+
+    def __init__(self):
+        self.names = set()
+        self.lock = threading.Lock()
+        resolve = serve.Handler.resolve
+        fetched = self
+
+        def recording(handler):
+            status, path = resolve(handler)
+            if status == 200:
+                with fetched.lock:
+                    fetched.names.add(os.path.relpath(path, handler.server.root))
+            return status, path
+        serve.Handler.resolve = recording
+
+    def take(self):
+        with self.lock:
+            names, self.names = self.names, set()
+        return names
 
 
-def sizes(site):
-    rows = []
-    for name in sorted(os.listdir(site)):
-        # Another page beside this one (the maker's folder) is not this page's.
-        if os.path.isdir(os.path.join(site, name)):
-            continue
-        data = open(os.path.join(site, name), "rb").read()
-        rows.append((name, len(data), len(gzip.compress(data, 9))))
-    return rows
+def gzipped_size(site, name):
+    with open(os.path.join(site, name), "rb") as f:
+        data = f.read()
+    return len(data), len(gzip.compress(data, 9))
 
 
-def chromium_cpu_seconds(driver_pid):
-    """CPU time so far of the chromium that our chromedriver started (the browser,
-    renderer, audio): only its own process tree, since other chromiums on the
-    machine come and go and would make the difference meaningless."""
+def print_sizes(site, title, names):
+    print(f"{title}\n  file                          bytes   gzipped")
+    total = [0, 0]
+    for name in sorted(names):
+        raw, packed = gzipped_size(site, name)
+        print(f"  {name:26} {raw:8} {packed:9}")
+        total[0] += raw
+        total[1] += packed
+    print(f"  {'together':26} {total[0]:8} {total[1]:9}   ({total[1] / 1024:.1f} KiB gzipped)")
+    return total[1]
+
+
+def first_frame_of_a_link(url):
+    b = Browser(url)
+    try:
+        b.wait("the module", lambda s: s["state"] == "ready", 60)
+        end = time.monotonic() + 60
+        while not b.driver.execute_script("return typeof makerRules === 'object'"):
+            if time.monotonic() > end:
+                raise AssertionError("the link's scripts did not load")
+            time.sleep(0.05)
+        time.sleep(2)  # the sources checked and packed
+        b.click("cover")
+        b.wait("the first frame", lambda s: s["pictures"] > 0, 60)
+    finally:
+        b.close()
+
+
+def chromium_cpu_seconds(driver):
+    """CPU time so far of the bench's own chromium: every process under its
+    chromedriver (the browser, renderer, audio), not another test's."""
     tick = os.sysconf("SC_CLK_TCK")
-    parent, cpu = {}, {}
+    stats = {}
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
-            stat = open(f"/proc/{pid}/stat").read()
+            with open(f"/proc/{pid}/stat") as f:
+                stat = f.read()
         except OSError:
             continue
         fields = stat[stat.rindex(")") + 2:].split()
-        parent[int(pid)] = int(fields[1])
-        cpu[int(pid)] = (int(fields[11]) + int(fields[12])) / tick
-    total = 0
-    for pid in cpu:
-        p = pid
-        while p > 1 and p != driver_pid:
-            p = parent.get(p, 0)
-        if p == driver_pid and pid != driver_pid:
-            total += cpu[pid]
+        stats[int(pid)] = (int(fields[1]), (int(fields[11]) + int(fields[12])) / tick)
+    ours, total = {driver.service.process.pid}, 0
+    grew = True
+    while grew:
+        grew = False
+        for pid, (parent, _) in stats.items():
+            if parent in ours and pid not in ours:
+                ours.add(pid)
+                grew = True
+    for pid in ours - {driver.service.process.pid}:
+        total += stats[pid][1] if pid in stats else 0
     return total
 
 
@@ -70,12 +117,11 @@ def one_round(url, seconds):
         first = b.wait("the first frame", lambda s: s["clickToFirstFrameMs"] is not None)
         # Past the start, where the page compiles and the sound starts.
         start = b.wait("two seconds of intro", lambda s: s["virtualSeconds"] >= 2)
-        driver_pid = b.driver.service.process.pid
-        wall0, task0, cpu0 = time.monotonic(), task_seconds(b.driver), chromium_cpu_seconds(driver_pid)
+        wall0, task0, cpu0 = time.monotonic(), task_seconds(b.driver), chromium_cpu_seconds(b.driver)
         time.sleep(seconds)
         end = b.status()
         wall, task, cpu = (time.monotonic() - wall0, task_seconds(b.driver) - task0,
-                           chromium_cpu_seconds(driver_pid) - cpu0)
+                           chromium_cpu_seconds(b.driver) - cpu0)
         intro_seconds = end["virtualSeconds"] - start["virtualSeconds"]
         return {
             "first_frame_ms": first["clickToFirstFrameMs"],
@@ -99,24 +145,25 @@ def main():
     parser.add_argument("--seconds", type=float, default=20)
     args = parser.parse_args()
 
-    total = [0, 0]
-    print("file                   bytes   gzipped")
-    for name, raw, packed in sizes(args.site):
-        # Offered for download beside the picture, not loaded with the page.
-        offered = name in DOWNLOADS
-        print(f"{name:20} {raw:8} {packed:9}{'   (a download)' if offered else ''}")
-        if not offered:
-            total[0] += raw
-            total[1] += packed
-    print(f"{'the page':20} {total[0]:8} {total[1]:9}   ({total[1] / 1024:.1f} KiB gzipped)")
-
+    fetched = Fetched()
     server = serve.make_server(args.site)
-    import threading
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    url = f"http://127.0.0.1:{server.server_port}/index.html?seed=0"
-    rounds = [one_round(url, args.seconds) for _ in range(args.rounds)]
+    base = f"http://127.0.0.1:{server.server_port}/index.html"
+    rounds = [one_round(base + "?seed=0", args.seconds) for _ in range(args.rounds)]
+    watched = fetched.take()
+    linked = set()
+    if os.path.isdir(os.path.join(args.site, "maker", "shipped")):
+        first_frame_of_a_link(base + page_test.link_to_sources(page_test.shipped_sources(args.site)))
+        linked = fetched.take() - watched
     server.shutdown()
 
+    page = print_sizes(args.site, "Loaded to watch our intro:", watched)
+    if linked:
+        extra = print_sizes(args.site, "Loaded besides for a group's link:", linked)
+        print(f"  a group's link in all: {(page + extra) / 1024:.1f} KiB gzipped")
+    unloaded = {n for n in os.listdir(args.site) if os.path.isfile(os.path.join(args.site, n))}
+    unloaded -= watched | linked
+    print(f"Not loaded by either: {', '.join(sorted(unloaded)) or 'nothing'}")
     print(f"\n{args.rounds} rounds of {args.seconds:g} s of intro each; medians:")
     labels = [
         ("machine_pct", "machine + synth, in the page (% of a core)"),

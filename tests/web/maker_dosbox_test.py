@@ -24,12 +24,8 @@ class PageExeInDosbox(MakerCase):
         self.assertEqual(b.console_errors(), [])
         b.close()  # DOSBox has the machine to itself
         tools = maker_test.TOOLS
-        introcap = os.path.join(folder, "introcap-kit")
-        with open(introcap, "w") as f:
-            f.write(f"#!/bin/sh\nexec '{tools['introcap']}' --kit '{sources}' \"$@\"\n")
-        os.chmod(introcap, 0o755)
-        ran = subprocess.run([sys.executable, tools["intro_test"], "--intro", exe,
-                              "--veccheck", tools["veccheck"], "--introcap", introcap,
+        ran = subprocess.run([sys.executable, tools["intro_test"], "--intro", exe, "--kit", sources,
+                              "--veccheck", tools["veccheck"], "--introcap", tools["introcap"],
                               "--font-colours", tools["font_colours"],
                               "--work", os.path.join(folder, "dosbox")],
                              capture_output=True, text=True, timeout=280, check=False)

@@ -10,6 +10,7 @@ import sys
 
 import maker_test
 from maker_test import MakerCase, Player, canvas_at, differing, introcap_frame, run
+from page_test import Browser
 from PIL import Image
 
 
@@ -98,9 +99,22 @@ class PicturesDrawnByHand(MakerCase):
         # A font sheet of their own too: make_artwork's is in the same palette.
         s = self.load(b, "font", os.path.join(drawn, "font.png"))
         self.assertEqual((s["pictures"]["fault"], s["pictures"]["font"]), ("", "font.png"))
+        # The link holds them too, and the player page plays the same intro.
         b.click("make-link")
-        s = b.wait("the link refused", lambda s: s["linkError"])
-        self.assertIn("a link holds no pictures drawn by hand (own-logo.png, font.png)", s["linkError"])
+        link = b.wait("the link", lambda s: s["link"] or s["linkError"])["link"]
+        self.assertTrue(link, b.status()["linkError"])
+        player = Browser(link.replace("index.html#", "index.html?seed=0#"))
+        self.addCleanup(player.close)
+        player.wait("the player", lambda s: s["state"] == "ready")
+        player.wait("the group's cover", lambda _: maker_test.cover_of(player)[0] == "NIGHTFALL", 10)
+        with Image.open(own) as logo:
+            self.assertEqual(differing(maker_test.cover_of(player)[1],
+                                       logo.convert("RGB").crop((0, 0, 320, 81))), 0)
+        player.click("cover")
+        retrace, shown = canvas_at(player, 441)
+        self.assertEqual(differing(shown, introcap_frame(sources, retrace, folder)), 0,
+                         f"the linked intro at retrace {retrace}")
+        self.assertEqual(player.console_errors(), [])
 
         # Back to the logo drawn from the name: the folder holds make_artwork's again.
         b.click("draw-again")

@@ -6,6 +6,7 @@ usage: page_test.py SITE_DIR INTROCAP [unittest options]
 Exits 77 (skipped) when chromium, its driver or selenium is missing."""
 import base64
 import io
+import math
 import os
 import shutil
 import subprocess
@@ -16,6 +17,7 @@ import time
 import unittest
 import urllib.parse
 import urllib.request
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "host", "web"))
 import serve  # noqa: E402  the page's own server, as scripts/run-intro.sh --web runs it
@@ -125,6 +127,31 @@ class Browser:
             return self.wait("the end of the intro", lambda s: s["state"] != "running", 30)
         finally:
             ActionChains(self.driver).key_up(Keys.ESCAPE).perform()
+# What the page hands its sound worklet, as the chip's 16-bit samples; None
+# where a run starts. A copy taken on the way: the worklet gets it unchanged.
+HANDED = """
+window.handed = [];
+const post = MessagePort.prototype.postMessage;
+MessagePort.prototype.postMessage = function (message, ...rest) {
+  if (message && message.reset) window.handed.push(null);
+  if (message && message.samples) window.handed.push(Array.from(message.samples, (v) => Math.round(v * 32768)));
+  return post.call(this, message, ...rest);
+};
+"""
+FADE = 250  # samples of the card's output faded out at the end of every host's sound
+
+
+def faded(value, i):
+    """The i-th sample of the end's fade, from the card's output `value`."""
+    x = value * 0.5 * (1 + math.cos(math.pi * (i + 1) / FADE))
+    return int(math.floor(x + 0.5)) if x >= 0 else -int(math.floor(-x + 0.5))
+
+
+def wav_samples(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:4] == b"RIFF" and int.from_bytes(data[24:28], "little") == 49716, path
+    return [int.from_bytes(data[i:i + 2], "little", signed=True) for i in range(44, len(data) - 1, 2)]
 
 
 def rect(b, element_id):
@@ -163,6 +190,26 @@ def introcap_frame(seed, retrace, folder):
                    "--max-seconds", str(retrace / 70 + 2), "--stdout", os.path.join(folder, "out.txt"))
     assert out.returncode in (0, 3), out.stderr
     return Image.open(os.path.join(folder, f"frame-{retrace:05d}.png")).convert("RGB")
+
+
+def link_to_sources(files):
+    """The address fragment of a group's link holding `files` ({name: bytes}),
+    in link.js's format."""
+    parts = []
+    for name, data in files.items():
+        parts += [name.encode() + b"\0", len(data).to_bytes(4, "little"), data]
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    packed = packer.compress(b"".join(parts)) + packer.flush()
+    return "#intro=1." + base64.urlsafe_b64encode(packed).decode().rstrip("=")
+
+
+def shipped_sources(site):
+    """Our own sources as the maker serves them: a link's files."""
+    files = {}
+    for name in ("settings.txt", "messages.txt", "credits.txt", "song.txt"):
+        with open(os.path.join(site, "maker", "shipped", name), "rb") as f:
+            files[name] = f.read()
+    return files
 
 
 def queued_seconds(s):
@@ -247,7 +294,8 @@ class WebPage(unittest.TestCase):
         self.assertEqual(b.console_errors(), [])
 
     def test_the_sound_plays_to_its_end(self):
-        b = self.open("?seed=0&keys=" + urllib.parse.quote("at 1s hold Escape 9s"), RECORDER)
+        keys = "at 1s hold Escape 9s"
+        b = self.open("?seed=0&keys=" + urllib.parse.quote(keys), HANDED + RECORDER)
         b.wait("the module", lambda s: s["state"] == "ready")
         b.click("cover")
         b.wait("the end", lambda s: s["state"] == "ended", 30)
@@ -270,6 +318,26 @@ class WebPage(unittest.TestCase):
         quiet = samples[end + int(0.5 * rate):end + int(1.0 * rate)]
         self.assertLess(max(abs(v) for v in quiet), 0.002)
         self.assertEqual(b.console_errors(), [])
+
+        # What the worklet was handed in the first run: introcap's recording
+        # of the same run sample for sample to the intro's end; after it, the
+        # card's output at DOS's prompt, the very samples introcap's recording
+        # ends with faded out; and the run's own end faded to silence.
+        handed = b.driver.execute_script("return window.handed")
+        starts = [i for i, block in enumerate(handed) if block is None]
+        first = [v for block in handed[starts[0] + 1:starts[1]] for v in block]
+        with tempfile.TemporaryDirectory() as folder:
+            wav = os.path.join(folder, "run.wav")
+            out = introcap("--seed", "0", "--key", keys, "--max-seconds", "60", "--wav", wav,
+                           "--stdout", os.path.join(folder, "out.txt"))
+            self.assertEqual(out.returncode, 0, out.stderr)
+            song = wav_samples(wav)
+        end = len(song) - FADE
+        self.assertGreater(len(first), len(song) + FADE)
+        differ = next((i for i, (a, e) in enumerate(zip(first[:end], song)) if a != e), None)
+        self.assertIsNone(differ, f"the page's sound leaves introcap's at sample {differ} of {end}")
+        self.assertEqual([faded(v, i) for i, v in enumerate(first[end:end + FADE])], song[end:])
+        self.assertEqual(first[-1], 0)
 
     def test_a_key_script_in_the_address_ends_the_intro(self):
         keys = urllib.parse.quote("at 2s hold Escape 3s;# the exit sequence takes about 1.5 s")
@@ -313,6 +381,35 @@ class WebPage(unittest.TestCase):
                                            delta=0.3)
                     self.assertEqual(s["audioSamples"], 0)
                 self.assertEqual(b.console_errors(), [])
+
+    def test_the_cover_names_the_group_its_data_area_names(self):
+        # A page titled otherwise still names the group of the intro it runs.
+        with tempfile.TemporaryDirectory() as folder:
+            site = os.path.join(folder, "site")
+            shutil.copytree(SITE, site)
+            index = os.path.join(site, "index.html")
+            with open(index) as f:
+                html = f.read().replace("<title>BROVEN intro</title>", "<title>SOMEONE ELSE</title>")
+            with open(index, "w") as f:
+                f.write(html)
+            server = serve.make_server(site)
+            threading.Thread(target=server.serve_forever, daemon=True).start()
+            self.addCleanup(server.server_close)
+            self.addCleanup(server.shutdown)
+            b = Browser(f"http://127.0.0.1:{server.server_port}/index.html")
+            self.addCleanup(b.close)
+            b.wait("the module", lambda s: s["state"] == "ready")
+            self.assertEqual((b.text("name"), b.driver.title), ("BROVEN", "BROVEN intro"))
+        # A group's link: the name in its sources, on the cover before the start.
+        files = shipped_sources(SITE)
+        files["settings.txt"] = files["settings.txt"].replace(b"name = BROVEN", b"name = NIGHTFALL")
+        b = self.open(link_to_sources(files))
+        b.wait("the module", lambda s: s["state"] == "ready")
+        end = time.monotonic() + 60
+        while b.text("name") != "NIGHTFALL" and time.monotonic() < end:
+            time.sleep(0.05)
+        self.assertEqual((b.text("name"), b.driver.title), ("NIGHTFALL", "NIGHTFALL intro"))
+        self.assertEqual(b.console_errors(), [])
 
     def test_the_page_before_the_start(self):
         b = self.open("?seed=0")

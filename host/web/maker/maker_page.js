@@ -199,20 +199,19 @@
     status.link = '';
     status.linkError = '';
     $('link').value = '';
-    const own = Object.values(pictures.edited()).filter(Boolean).map((f) => f.name);
-    if (own.length) {
-      status.linkError = `No link: a link holds no pictures drawn by hand (${own.join(', ')}), ` +
-        'only those drawn again from the name; the release ZIP and the folder of sources hold them.';
-      say(status.linkError);
-      return;
-    }
+    // Pictures drawn by hand go in too (as they were given, packed already);
+    // the drawn ones are drawn again from the name.
+    const own = Object.entries(pictures.edited()).filter(([, f]) => f);
+    const drawnByHand = own.map(([key, f]) => ({ name: `${key}.png`, bytes: f.bytes }));
     try {
-      const fragment = await introLink.pack(textFiles(good));
+      const fragment = await introLink.pack([...textFiles(good), ...drawnByHand]);
       status.link = new URL(`../index.html#${fragment}`, location.href).href;
       $('link').value = status.link;
       say('The link holds the whole intro; it opens the player page.');
     } catch (e) {
-      status.linkError = `No link: ${e.message}.`;
+      const why = own.length ? `; the pictures drawn by hand (${own.map(([, f]) => f.name).join(', ')}) ` +
+        'take much of it: the release ZIP and the folder of sources hold them' : '';
+      status.linkError = `No link: ${e.message}${why}.`;
       say(status.linkError);
     }
   }
