@@ -24,7 +24,7 @@ constexpr Time kAddressSetup = 18 * kCrystalPerChipClock;
 }  // namespace
 
 Adlib::Adlib(std::unique_ptr<OplChip> chip)
-    : chip_(std::move(chip)), samplesToDrop_(chip_ && chip_->sweepsWrites() ? 1 : 0) {}
+    : chip_(std::move(chip)), samplesToDrop_(chip_ ? chip_->leadingSamples() : 0) {}
 
 void Adlib::renderTo(Time now) {
     if (!chip_) return;
@@ -39,12 +39,14 @@ void Adlib::renderTo(Time now) {
         samples_.erase(samples_.begin() + ptrdiff_t(at), samples_.begin() + ptrdiff_t(at + drop));
         if (!raw_) card_.process(samples_.data() + at, n - drop);
         if (fading_) fade(samples_.data() + at, n - drop);
+        samplesToDrop_ -= drop;
     } else if (timersOnly_) {
         chip_->advanceTimers(n);
+        samplesToDrop_ = 0;
     } else {
         chip_->render(nullptr, n);
+        samplesToDrop_ = 0;
     }
-    samplesToDrop_ = 0;
     samplesRendered_ = target;
 }
 

@@ -36,9 +36,11 @@ class OplChip {
     virtual void advanceTimers(size_t samples) { render(nullptr, samples); }
     // A chip that takes each write when its sweep comes round to the
     // register, as the die does, is handed the write with its data strobe's
-    // master clock within the period of the next sample to render (0..71);
-    // its first sample belongs to the period before the bus's first.
+    // master clock within the period of the next sample to render (0..71).
     virtual bool sweepsWrites() const { return false; }
+    // The samples the chip renders before the one that belongs to the bus's
+    // first sample period (the card drops them).
+    virtual size_t leadingSamples() const { return 0; }
     virtual void writeAt(uint8_t reg, uint8_t value, unsigned /*clock*/) { write(reg, value); }
 };
 
@@ -104,7 +106,7 @@ class Adlib {
     std::unique_ptr<OplChip> chip_;
     uint8_t index_ = 0;
     Time indexTime_ = 0;
-    size_t samplesToDrop_ = 0;  // the sweeping chip's sample before the bus's first
+    size_t samplesToDrop_ = 0;  // the chip's leading samples still to drop
     uint8_t registers_[256] = {};
     std::vector<OplWrite> writes_;
     std::function<void(const OplWrite&)> sink_;

@@ -16,6 +16,9 @@ class Opl2Chip : public OplChip {
     void render(int16_t* out, size_t samples) override { chip_.render(out, samples); }
     void advanceTimers(size_t samples) override { chip_.advanceTimers(samples); }
     bool sweepsWrites() const override { return true; }
+    // Its first sample belongs to the period before the bus's first, and its
+    // output runs behind its sweep.
+    size_t leadingSamples() const override { return 1 + opl2::Chip::kOutputDelaySamples; }
     void writeAt(uint8_t reg, uint8_t value, unsigned clock) override {
         chip_.writeAt(reg, value, clock);
     }

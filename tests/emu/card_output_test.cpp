@@ -101,8 +101,10 @@ TEST(Adlib, HandsOutTheCardsOutputStageOrTheChipsRawSamples) {
     const std::vector<int16_t> raw = cardSound(true);
     std::vector<int16_t> filtered = raw;
     emu::CardOutput(emu::kOplSampleRateHz).process(filtered.data(), filtered.size());
-    // The chip's first sample belongs to the period before the bus's first.
-    EXPECT_EQ(raw.size(), size_t(emu::kCrystalHz / emu::kOplSamplePeriod) - 1);
+    // The chip's leading samples (the period before the bus's first, its
+    // output's delay) are not the card's.
+    EXPECT_EQ(raw.size(), size_t(emu::kCrystalHz / emu::kOplSamplePeriod) -
+                              emu::makeOpl2Chip()->leadingSamples());
     EXPECT_EQ(cardSound(false), filtered);
     EXPECT_NE(filtered, raw);
 }
@@ -141,7 +143,9 @@ std::vector<int16_t> noteKeyedInTheFade(emu::Adlib& card, emu::Time fadeAt, bool
 
 TEST(Adlib, AFadeBegunMidRunHearsTheWritesMadeInIt) {
     const emu::Time fadeAt = kNoteOff + emu::fromMilliseconds(1);
-    const size_t start = size_t(fadeAt / emu::kOplSamplePeriod) - 1;  // less the sweep's first
+    // Less the chip's leading samples.
+    const size_t start =
+        size_t(fadeAt / emu::kOplSamplePeriod) - emu::makeOpl2Chip()->leadingSamples();
     const size_t n = emu::Adlib::kFadeOutSamples;
     for (const bool newNote : {true, false}) {
         emu::Adlib played(emu::makeOpl2Chip()), faded(emu::makeOpl2Chip());

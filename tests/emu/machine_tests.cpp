@@ -347,9 +347,11 @@ class SweepingChip : public emu::OplChip {
         rendered_ += samples;
     }
     bool sweepsWrites() const override { return true; }
+    size_t leadingSamples() const override { return kLeading; }
     void writeAt(uint8_t reg, uint8_t value, unsigned clock) override {
         taken->push_back({reg, value, clock, rendered_});
     }
+    static constexpr size_t kLeading = 2;
     std::vector<Taken>* taken = nullptr;
 
   private:
@@ -359,8 +361,8 @@ class SweepingChip : public emu::OplChip {
 // The card hands the chip each write with its data strobe's master clock
 // (crystal / 4) within the sample period, after rendering up to that period;
 // a data strobe within 18 clocks of the address strobe makes the chip take
-// the data byte as the register number too. The chip's first sample is the
-// period's before the bus's first: the card's sample n is the chip's n + 1.
+// the data byte as the register number too. The chip's leading samples come
+// before the bus's first period: the card's sample n is the chip's n + 2.
 TEST(Adlib, HandsASweepingChipEachWriteWithItsTime) {
     struct Case {
         emu::Time index, data;
@@ -388,8 +390,9 @@ TEST(Adlib, HandsASweepingChipEachWriteWithItsTime) {
             << " at clock " << taken[0].clock << " after " << taken[0].rendered << " samples";
         std::vector<int16_t> samples;
         card.takeSamples(c.data + 288, samples);
-        ASSERT_EQ(samples.size(), (c.data + 288) / 288 - 1);
-        EXPECT_EQ(samples.front(), 1) << "the chip's sample 0 is not the card's";
+        ASSERT_EQ(samples.size(), (c.data + 288) / 288 - SweepingChip::kLeading);
+        EXPECT_EQ(samples.front(), SweepingChip::kLeading)
+            << "the chip's leading samples are not the card's";
     }
 }
 

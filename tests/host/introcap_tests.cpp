@@ -757,7 +757,7 @@ TEST(Introcap, TheRegisterLogReplaysTheSoundSampleForSample) {
 
 // The chip's raw output is the die's, driven by the same bus: the song's first
 // 3 s (seed 0) against the die's output for introcap's own register log (the
-// opl2 die tests replay that log; what still differs is listed there).
+// opl2 die tests replay that log), sample for sample.
 TEST(Introcap, TheRawChipOutputIsTheDies) {
     const std::string dir = freshFolder("die");
     ASSERT_EQ(
@@ -770,7 +770,7 @@ TEST(Introcap, TheRawChipOutputIsTheDies) {
     for (size_t i = 0; i < raw.size() && i < die.size(); ++i) {
         if (raw[i] != die[i] && differ++ == 0) first = i;
     }
-    EXPECT_LE(differ, 2u) << "the first at sample " << first << ": ours " << raw[first]
+    EXPECT_EQ(differ, 0u) << "the first at sample " << first << ": ours " << raw[first]
                           << ", the die's " << die[first];
 }
 

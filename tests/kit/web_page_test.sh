@@ -48,6 +48,13 @@ if [ "$with_page" = 1 ]; then
   sed -i 's/^name = .*/name = DAYBREAK/' group/settings.txt
   expect 0 "" "$introkit" build group --web page
   grep -q "<title>DAYBREAK intro</title>" page/index.html || { echo "FAILED: not rewritten"; fail=1; }
+  # A page folder that a killed run left is removed by the next; a running
+  # one's is not.
+  mkdir -p .page.introkit-999999999.AbCdEf .page.introkit-$$.AbCdEf
+  touch .page.introkit-999999999.AbCdEf/index.html
+  expect 0 "" "$introkit" build group --web page
+  [ -d .page.introkit-$$.AbCdEf ] || { echo "FAILED: a running process's folder was removed"; fail=1; }
+  rmdir .page.introkit-$$.AbCdEf
   leftover=$(ls -A | grep introkit- || true)
   [ -z "$leftover" ] || { echo "FAILED: left behind: $leftover"; fail=1; }
 fi

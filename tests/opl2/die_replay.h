@@ -56,12 +56,14 @@ inline std::vector<int16_t> readS16(const std::string& path) {
     return samples;
 }
 
-// The chip's samples 0 .. `samples` - 1 for the stream, from reset.
+// The chip's samples 0 .. `samples` - 1 for the stream, from reset, in the
+// stream's numbering (the chip's own output runs kOutputDelaySamples behind).
 inline std::vector<int16_t> replay(
     const std::vector<StreamWrite>& writes, size_t samples,
     opl2::Chip::Rendering rendering = opl2::Chip::Rendering::blocks) {
+    constexpr size_t kDelay = opl2::Chip::kOutputDelaySamples;
     opl2::Chip chip(rendering);
-    std::vector<int16_t> out(samples);
+    std::vector<int16_t> out(samples + kDelay);
     size_t rendered = 0;
     for (const StreamWrite& w : writes) {
         const size_t until = w.sample < samples ? w.sample : samples;
@@ -71,31 +73,33 @@ inline std::vector<int16_t> replay(
         }
         chip.write(w.reg, w.value);
     }
-    chip.render(out.data() + rendered, samples - rendered);
+    chip.render(out.data() + rendered, samples + kDelay - rendered);
+    out.erase(out.begin(), out.begin() + kDelay);
     return out;
 }
 
 // The chip's samples 0 .. `samples` - 1 for writes at their bus times (in
 // periods of the 14.31818 MHz crystal, 288 a sample), as the emulated card
 // hands them over: each with its master clock within its sample period, and
-// the card's sample n being the chip's n + 1 (the die's first sample after
-// reset comes before the bus's first sample period).
+// the card's sample n being the chip's n + 1 + kOutputDelaySamples (the die's
+// first sample after reset comes before the bus's first sample period).
 inline std::vector<int16_t> replayBus(const std::vector<StreamWrite>& writes, size_t samples) {
     constexpr uint64_t kPeriod = 288;
     constexpr uint64_t kCrystalPerClock = 4;
+    constexpr size_t kLeading = 1 + opl2::Chip::kOutputDelaySamples;
     opl2::Chip chip;
-    std::vector<int16_t> out(samples + 1);
+    std::vector<int16_t> out(samples + kLeading);
     size_t rendered = 0;
     for (const StreamWrite& w : writes) {
-        const size_t until = std::min<size_t>(w.sample / kPeriod, samples + 1);
+        const size_t until = std::min<size_t>(w.sample / kPeriod, samples + kLeading);
         if (until > rendered) {
             chip.render(out.data() + rendered, until - rendered);
             rendered = until;
         }
         chip.writeAt(w.reg, w.value, unsigned(w.sample % kPeriod / kCrystalPerClock));
     }
-    chip.render(out.data() + rendered, samples + 1 - rendered);
-    out.erase(out.begin());
+    chip.render(out.data() + rendered, samples + kLeading - rendered);
+    out.erase(out.begin(), out.begin() + kLeading);
     return out;
 }
 

@@ -38,19 +38,9 @@ struct Residual {
 // are rules of the die not yet followed, held where they stand.
 constexpr Residual kResiduals[] = {
     {"alias_regs", 6, 16},
-    // Channels 6-8's pass belongs to another output sample.
-    {"ch678_melodic", 4057, 358},
-    {"am_vib_ch678", 3718, 32},
-    {"ch6_vs_ch3_eg", 481, 16},
-    {"nine_channels_song", 5961, 736},
-    // A fast release right after key-off.
-    {"same_op_consecutive", 1498, 312},
-    // Key-scale windows and fast rates.
-    {"ksl_ksr_blocks", 4174, 40},
-    {"eg_fast_rates", 1837, 56},
     // Drums rekeyed a sample apart; the noise's start with all five drums.
-    {"rhythm_bd_tt_tc_rekey", 1507, 6264},
-    {"rhythm_all5_rekey", 3849, 29720},
+    {"rhythm_bd_tt_tc_rekey", 1506, 6264},
+    {"rhythm_all5_rekey", 3840, 29720},
 };
 
 Residual residualOf(const std::string& name) {
@@ -126,16 +116,30 @@ TEST_P(DieFixture, MatchesTheDieSampleForSample) {
     }
 }
 
-// The song's first 3 s with each write at its bus time (introcap's register
-// log, in crystal periods), against the die driven by the same bus: each
-// write is taken when the die's sweep comes round to its register. Still
-// differing: a key-off and key-on two samples apart on channel 4 (two
-// samples, by at most 2).
+// The song with each write at its bus time (introcap's register log of its
+// first 6 s, in crystal periods), against the die driven by the same bus: each
+// write is taken when the die's sweep comes round to its register. The die's
+// output is kept for the first 3 s and for a window at 5.9 s where channel 8
+// is keyed off and on again two samples apart at full level (the attack found
+// at 0 and the decay's first step right after it).
+struct SongWindow {
+    const char* file;
+    size_t firstSample;
+};
+constexpr SongWindow kSongWindows[] = {
+    {"song_bus.die.s16", 0},
+    {"song_bus_rekey.die.s16", 294200},
+};
+
 TEST(DieSong, EveryWriteAtItsBusTime) {
-    const auto die = test::readS16(kDieFolder + "/song_bus.die.s16");
     const auto log = test::readStream(kDieFolder + "/song_bus.oplog");
-    ASSERT_GT(log.size(), 2000u);
-    EXPECT_TRUE(sameSamples(test::replayBus(log, die.size()), die, 0, {"song_bus", 2, 2}));
+    ASSERT_GT(log.size(), 4000u);
+    for (const SongWindow& window : kSongWindows) {
+        const auto die = test::readS16(kDieFolder + "/" + window.file);
+        const auto all = test::replayBus(log, window.firstSample + die.size());
+        const std::vector<int16_t> ours(all.begin() + ptrdiff_t(window.firstSample), all.end());
+        EXPECT_TRUE(sameSamples(ours, die, window.firstSample, {window.file, 0, 0})) << window.file;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DieFixture, testing::ValuesIn(readFixtures()),

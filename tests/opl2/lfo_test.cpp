@@ -107,12 +107,14 @@ INSTANTIATE_TEST_SUITE_P(Depths, Vibrato,
 
 // The die computes channels 6-8 a pass early and outputs them a sample late,
 // so they hear each tremolo step a sample after the other channels. With an
-// envelope that never steps after the attack, the same voice on channels 4
-// and 7 differs only in the first sample of each step that changes the level
-// (the LFOs step every 64 samples from reset; the rendering here starts a
-// sample after it).
+// envelope that never steps after the attack, the same voice (FM, so that the
+// silent modulator stays out of the sum) on channels 4 and 7 differs only in
+// the first sample of each step that changes the level (the LFOs step every
+// 64 samples from reset; the rendering here starts a sample after it, and
+// the output runs kOutputDelaySamples behind).
 TEST(Tremolo, ReachesChannelsSixToEightASampleLate) {
     test::Voice voice = test::crestVoice();
+    voice.additive = false;
     voice.carrier.tremolo = true;
     const auto early = playWithDepths(voice, 0x80, 13440, 4);
     const auto late = playWithDepths(voice, 0x80, 13440, 7);
@@ -121,7 +123,7 @@ TEST(Tremolo, ReachesChannelsSixToEightASampleLate) {
     for (size_t i = 0; i < early.size(); ++i) {
         if (early[i] == late[i]) continue;
         ++differing;
-        EXPECT_EQ((i + 1) % 64, 0u) << "sample " << i;
+        EXPECT_EQ((i + 1 + 64 - opl2::Chip::kOutputDelaySamples) % 64, 0u) << "sample " << i;
     }
     EXPECT_GT(differing, 20u);
 }

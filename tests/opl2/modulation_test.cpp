@@ -71,8 +71,10 @@ TEST(Feedback, AddsHarmonicsToTheModulatorAsItRises) {
 // The carrier hears the modulator's output of the same sample. With F-number
 // 0 no phase moves, so each slot's output is constant. The modulator's level
 // (written as an operator register, taken a sample late) shows in the
-// additive sum and in the FM carrier in the same sample.
+// additive sum and in the FM carrier in the same sample (kOutputDelaySamples
+// later in the output).
 TEST(ModulatorPath, ReachesTheCarrierInTheSameSample) {
+    constexpr size_t kDelay = opl2::Chip::kOutputDelaySamples;
     for (bool additive : {true, false}) {
         test::Voice voice;
         voice.fNumber = 0;
@@ -85,8 +87,8 @@ TEST(ModulatorPath, ReachesTheCarrierInTheSameSample) {
         chip.write(0x40, 0);  // the modulator to full level
         const auto after = test::render(chip, 100);
         ASSERT_NE(after.back(), before) << "additive " << additive;
-        EXPECT_EQ(after[0], before) << "additive " << additive;
-        EXPECT_EQ(after[1], after.back()) << "additive " << additive;
+        EXPECT_EQ(after[kDelay], before) << "additive " << additive;
+        EXPECT_EQ(after[kDelay + 1], after.back()) << "additive " << additive;
     }
 }
 

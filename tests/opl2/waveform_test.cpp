@@ -61,11 +61,13 @@ test::Voice periodVoice(int waveform) {
     return voice;
 }
 
-// The second period after the key-on (the key-on starts the phase at 0).
+// The second period after the key-on (the key-on starts the phase at 0), as
+// it reaches the output.
 std::vector<int16_t> secondPeriod(opl2::Chip& chip, const test::Voice& voice) {
+    constexpr size_t kDelay = opl2::Chip::kOutputDelaySamples;
     test::keyOn(chip, 0, voice);
-    const auto samples = test::render(chip, 2 * kPeriod);
-    return {samples.begin() + kPeriod, samples.end()};
+    const auto samples = test::render(chip, 2 * kPeriod + kDelay);
+    return {samples.begin() + kPeriod + kDelay, samples.end()};
 }
 
 class WaveformShape : public testing::TestWithParam<int> {};

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -17,6 +18,7 @@
 
 #include "common/input_file.h"
 #include "common/output_file.h"
+#include "common/temporaries.h"
 #include "kit/group_page.h"
 
 namespace introkit {
@@ -118,14 +120,35 @@ fs::path folderOf(const std::string& outDir) {
     return out.has_parent_path() ? out.parent_path() : fs::path(".");
 }
 
+// The page folders that runs of introkit killed mid-write left in `parent`
+// (named as common/temporaries.h names its files: the process is gone, the
+// folder is ours), removed.
+void removeStaleFolders(const fs::path& parent) {
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(parent, ec)) {
+        long pid = 0;
+        struct stat st {};
+        const std::string path = e.path().string();
+        if (!common::temporaries::parseName(e.path().filename().string(), "introkit", pid) ||
+            pid == long{getpid()} || lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != geteuid()) {
+            continue;
+        }
+        if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
+    }
+}
+
 // A new folder beside OUTDIR, readable as a served folder should be.
 std::string newFolderBeside(const std::string& outDir, std::string& error) {
     fs::path out = fs::path(outDir).lexically_normal();
     if (!out.has_filename()) out = out.parent_path();
     const fs::path parent = folderOf(outDir);
+    removeStaleFolders(parent);
     std::string hidden = ".";
     hidden += out.filename().string();
-    hidden += ".introkit-XXXXXX";
+    hidden += ".introkit-";
+    hidden += std::to_string(getpid());
+    hidden += ".XXXXXX";
     std::string pattern = (parent / hidden).string();
     if (!mkdtemp(pattern.data())) {
         error = "cannot make a folder beside " + outDir + ": " + strerror(errno);

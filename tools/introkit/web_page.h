@@ -12,7 +12,9 @@
 // when it is whole, so OUTDIR is never half a page. OUTDIR may be new, an
 // empty folder, or a page introkit wrote before (it holds nothing but the
 // page's files, and its index.html names the data area), which is replaced
-// whole; anything else is refused and left as it is.
+// whole; anything else is refused and left as it is. The new folder is named
+// as common/temporaries.h names temporary files (.OUTDIR.introkit-PID.XXXXXX):
+// one that a killed run left is removed by the next run that writes beside it.
 #pragma once
 
 #include <stdint.h>

@@ -29,9 +29,13 @@ constexpr uint32_t kEnvelopeWrapSamples = (1u << 19) - 2;
 constexpr uint32_t kEnvelopeWrapGain = 2;
 // The die computes channels 6-8 in the pass of the sample before and outputs
 // their carriers a sample later, so the global moves (the envelope counter's
-// steps, the LFOs' steps) reach those carriers, and the modulators that feed
-// them, a sample after the other slots. (A modulator heard by itself, in
-// additive mode or as the hi-hat or tom-tom, is heard from its own pass.)
+// steps, the LFOs' steps) reach their slots a sample after the other slots.
+// Their modulators heard by themselves (additive) reach the DAC from their own
+// pass, a sample ahead of their carriers: so the chip's output runs a sample
+// behind its sweep (outputCarry), and those modulators are heard in the
+// sample before. (In rhythm mode the hi-hat and tom-tom slots are heard, and
+// see the global moves, with the other drums.)
+constexpr int kFirstAheadChannel = 6;
 constexpr uint32_t kAllSlots = (1u << kOperators) - 1;
 constexpr uint32_t kAlwaysLateSlots = 0b111u << 15;
 
@@ -66,6 +70,9 @@ struct Chip::Impl {
     Lfo lfo;
     // The slots that see the global moves a sample late (see kAlwaysLateSlots).
     uint32_t lateSlots = kAlwaysLateSlots | 0b111u << 12;
+    // The sum of the sample before, on its way to the DAC with the
+    // modulators of channels 6-8 heard ahead of it (see kFirstAheadChannel).
+    int32_t outputCarry = 0;
     // The LFO as the late slots see it (a sample behind); whether they take
     // its last step a sample into the next block, and what stepped then.
     uint16_t lateTremoloStep = 0;
@@ -96,12 +103,11 @@ struct Chip::Impl {
     }
 
     bool isLateSlot(int slot) const { return (lateSlots >> slot) & 1; }
-    // After a change of rhythm mode or of a connection of channels 6-8.
+    // After a change of rhythm mode.
     void refreshLateSlots() {
         lateSlots = kAlwaysLateSlots;
         for (int channel = 6; channel < kChannels; ++channel) {
-            const bool feedsCarrier = rhythm ? channel == 6 : !channels[channel].additive;
-            if (feedsCarrier) lateSlots |= 1u << modulatorSlot(channel);
+            if (!rhythm || channel == 6) lateSlots |= 1u << modulatorSlot(channel);
         }
     }
     int tremoloUnitsOf(int slot) const {
@@ -222,6 +228,7 @@ struct Chip::Impl {
     void render(int16_t* out, size_t samples);
     uint32_t blockLength(size_t samples) const;
     void renderBlockOf(int16_t* out, uint32_t block);
+    void toDac(int16_t* out, const int32_t* sum, const int32_t* ahead, uint32_t samples);
     void moveOnAfter(uint32_t block);
     template <bool kRhythm>
     void carriersPass(const int32_t* modulatorOutputs, int32_t* sum, uint32_t samples);
@@ -238,24 +245,28 @@ struct Chip::Impl {
     // One sample of a channel's modulator, modulated by its own last two
     // outputs (the feedback). `outputs` points at this sample's place in the
     // channel's outputs, after those of the two samples before. An additive
-    // channel's modulator is heard in `sum` (kAdditive: there may be one).
+    // channel's modulator is heard in `sum`, on channels 6-8 in `ahead` (see
+    // outputCarry; kAdditive: there may be one).
     template <int kIndex, bool kAdditive>
-    void modulatorSample(int32_t* outputs, int32_t& sum) {
+    void modulatorSample(int32_t* outputs, int32_t& sum, int32_t& ahead) {
         const Channel& channel = channels[kIndex];
         Operator& modulator = ops[modulatorSlot(kIndex)];
         const int feedback =
             ((outputs[-1] + outputs[-2]) * channel.feedbackFactor) >> kFeedbackFactorShift;
         const int value = slotOutput(modulator, feedback);
         *outputs = value;
-        if (kAdditive && channel.additive && modulator.heard) sum += value;
+        if (kAdditive && channel.additive && modulator.heard) {
+            (kIndex >= kFirstAheadChannel ? ahead : sum) += value;
+        }
         advancePhase(modulator);
     }
 
     // One sample of the modulators of channels kIndex..., each at a fixed
     // place; `outputs` holds kBlockOutputs outputs a channel.
     template <bool kAdditive, int... kIndex>
-    void modulatorsSample(int32_t* outputs, int32_t& sum, std::integer_sequence<int, kIndex...>) {
-        (modulatorSample<kIndex, kAdditive>(outputs + kIndex * kBlockOutputs, sum), ...);
+    void modulatorsSample(int32_t* outputs, int32_t& sum, int32_t& ahead,
+                          std::integer_sequence<int, kIndex...>) {
+        (modulatorSample<kIndex, kAdditive>(outputs + kIndex * kBlockOutputs, sum, ahead), ...);
     }
 
     // A channel's carrier over a block (see render.cpp).

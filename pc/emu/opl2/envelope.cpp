@@ -1,5 +1,7 @@
 #include "pc/emu/opl2/envelope.h"
 
+#include <bit>
+
 #include "pc/emu/opl2/registers.h"
 
 namespace opl2 {
@@ -38,58 +40,132 @@ int currentRate(const Operator& op) {
     return op.rate[static_cast<int>(op.envelopePhase)];
 }
 
-}  // namespace
-
-uint8_t envelopeShiftOf(const Operator& op) {
-    const int rate = currentRate(op);
-    // An attack at 0 ends in the next sample, whatever its rate.
-    if (op.envelopePhase == EnvelopePhase::attack && op.envelope == 0) return 0;
-    if (op.envelopePhase == EnvelopePhase::attack && rate >= kImmediateAttackRate) {
-        return op.hold == EnvelopeHold::keyOn ? 0 : kEnvelopeNever;
-    }
-    if (op.envelopePhase != EnvelopePhase::attack && op.envelope >= kEnvelopeSilent) {
-        return kEnvelopeNever;
-    }
+// The shift of a rate: the fewest trailing zero bits of the counter at which
+// it may step; kEnvelopeNever for rate 0.
+uint8_t shiftOfRate(int rate) {
     const int hi = rate >> 2;
     if (hi == 0) return kEnvelopeNever;
     return static_cast<uint8_t>(hi < kFirstFastRateHi ? 12 - hi : 0);
 }
 
-void tickEnvelope(Operator& op, uint32_t counter) {
+bool reachedSustain(const Operator& op) {
+    return (op.envelope >> 4) >= op.sustainStop;
+}
+
+// Holds the envelope in the sample of counter value `counter`.
+void holdAt(Operator& op, EnvelopeHold hold, uint32_t counter) {
+    op.hold = hold;
+    op.holdCounter = counter;
+}
+
+// A decay or release step, silence outside the attack.
+void linearStep(Operator& op, int step) {
+    const int env = op.envelope + step;
+    op.envelope = static_cast<uint16_t>(env >= kSilentFrom ? kEnvelopeSilent : env);
+}
+
+// The attack has reached 0 at `counter`: it stays attack in the next sample.
+void endAttack(Operator& op, uint32_t counter) {
+    op.envelope = 0;
+    op.envelopePhase = EnvelopePhase::decay;
+    holdAt(op, EnvelopeHold::attackEnd, counter + 1);
+}
+
+// The key-off sample: the envelope steps at the rate of the decay or sustain
+// that the key-off ended; an attack ended holds.
+void keyOffStep(Operator& op, uint32_t counter) {
+    if (op.keyedOffFrom == EnvelopePhase::attack || op.envelope >= kEnvelopeSilent) return;
+    const int rate = op.rate[static_cast<int>(op.keyedOffFrom)];
+    if (int(shiftOfRate(rate)) > std::countr_zero(counter)) return;
+    linearStep(op, stepAt(rate, counter));
+}
+
+// What the envelope does in the sample for which it was held.
+void takeHold(Operator& op, uint32_t counter) {
+    const EnvelopeHold hold = op.hold;
+    op.hold = EnvelopeHold::none;
+    switch (hold) {
+        case EnvelopeHold::none:
+            break;
+        case EnvelopeHold::keyOn:
+            // An immediate attack, in its key-on sample.
+            if (op.envelopePhase == EnvelopePhase::attack &&
+                currentRate(op) >= kImmediateAttackRate) {
+                endAttack(op, counter);
+            }
+            break;
+        case EnvelopeHold::keyOff:
+            keyOffStep(op, counter);
+            break;
+        case EnvelopeHold::attackEnd:
+            // The decay starts; found at its sustain level, it turns to
+            // sustain in the next sample, without a step.
+            if (op.envelopePhase == EnvelopePhase::decay && reachedSustain(op)) {
+                holdAt(op, EnvelopeHold::toSustain, counter + 1);
+            }
+            break;
+        case EnvelopeHold::toSustain:
+            if (op.envelopePhase == EnvelopePhase::decay && reachedSustain(op)) {
+                op.envelopePhase = EnvelopePhase::sustain;
+            }
+            break;
+    }
+}
+
+}  // namespace
+
+uint8_t envelopeShiftOf(const Operator& op) {
+    // A held envelope is looked at in the very next sample.
+    if (op.hold != EnvelopeHold::none) return 0;
     const int rate = currentRate(op);
-    int env = op.envelope;
-    if (op.hold != EnvelopeHold::none && op.holdCounter == counter) {
-        const bool keyOn = op.hold == EnvelopeHold::keyOn;
-        op.hold = EnvelopeHold::none;
-        if (!keyOn || op.envelopePhase != EnvelopePhase::attack || rate < kImmediateAttackRate) {
+    // An attack at 0 ends in the next sample, whatever its rate.
+    if (op.envelopePhase == EnvelopePhase::attack && op.envelope == 0) return 0;
+    if (op.envelopePhase == EnvelopePhase::attack && rate >= kImmediateAttackRate) {
+        return kEnvelopeNever;  // frozen
+    }
+    if (op.envelopePhase != EnvelopePhase::attack && op.envelope >= kEnvelopeSilent) {
+        return kEnvelopeNever;
+    }
+    return shiftOfRate(rate);
+}
+
+void tickEnvelope(Operator& op, uint32_t counter) {
+    if (op.hold != EnvelopeHold::none) {
+        if (op.holdCounter == counter) {
+            takeHold(op, counter);
             return;
         }
-        env = 0;  // an immediate attack, in its key-on sample
-    } else {
-        op.hold = EnvelopeHold::none;  // its sample passed without a step
-        switch (op.envelopePhase) {
-            case EnvelopePhase::attack:
-                if (env == 0) break;
-                if (rate >= kImmediateAttackRate) return;  // frozen
-                env += (~env * stepAt(rate, counter)) >> 3;
-                break;
-            case EnvelopePhase::decay:
-            case EnvelopePhase::sustain:
-            case EnvelopePhase::release:
-                env += stepAt(rate, counter);
-                if (env >= kSilentFrom) env = kEnvelopeSilent;
-                break;
+        op.hold = EnvelopeHold::none;  // its sample passed unseen
+    }
+    const int rate = currentRate(op);
+    switch (op.envelopePhase) {
+        case EnvelopePhase::attack: {
+            if (op.envelope == 0) {
+                // Found at 0 (keyed on at full level): this sample is the
+                // attack's last, as the one after an attack reaches 0.
+                op.envelopePhase = EnvelopePhase::decay;
+                if (reachedSustain(op)) holdAt(op, EnvelopeHold::toSustain, counter + 1);
+                return;
+            }
+            if (rate >= kImmediateAttackRate) return;  // frozen
+            const int env = op.envelope + ((~op.envelope * stepAt(rate, counter)) >> 3);
+            if (env <= 0) {
+                endAttack(op, counter);
+            } else {
+                op.envelope = static_cast<uint16_t>(env);
+            }
+            return;
         }
+        case EnvelopePhase::decay:
+            linearStep(op, stepAt(rate, counter));
+            // Reached, the sustain level is taken in the next sample.
+            if (reachedSustain(op)) holdAt(op, EnvelopeHold::toSustain, counter + 1);
+            return;
+        case EnvelopePhase::sustain:
+        case EnvelopePhase::release:
+            linearStep(op, stepAt(rate, counter));
+            return;
     }
-    if (op.envelopePhase == EnvelopePhase::attack && env <= 0) {
-        // Attack for one more sample, then decay.
-        env = 0;
-        op.envelopePhase = EnvelopePhase::decay;
-        op.hold = EnvelopeHold::skip;
-        op.holdCounter = counter + 1;
-    }
-    op.envelope = static_cast<uint16_t>(env);
-    stopDecayAtSustain(op);
 }
 
 int keyScaleNumber(const Note& note, bool noteSelect) {
@@ -115,13 +191,12 @@ void updateKey(Operator& op, uint32_t counter) {
     if (keyed && !attacking) {
         op.restartPhase = true;
         op.envelopePhase = EnvelopePhase::attack;
-        op.hold = EnvelopeHold::keyOn;
-        op.holdCounter = counter;
+        holdAt(op, EnvelopeHold::keyOn, counter);
     } else if (!keyed && attacking) {
+        op.keyedOffFrom = op.envelopePhase;
         op.envelopePhase = EnvelopePhase::release;
         if (op.envelope >= kSilentFrom) op.envelope = kEnvelopeSilent;
-        op.hold = EnvelopeHold::skip;
-        op.holdCounter = counter;
+        holdAt(op, EnvelopeHold::keyOff, counter);
     }
 }
 

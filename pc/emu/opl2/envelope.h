@@ -11,13 +11,18 @@
 // the step (linear in dB); attack adds (~attenuation x step) >> 3.
 //
 // A step taken at counter c is heard from the next sample: a sample's
-// attenuation is the one before its own step. No step is taken in the sample
-// of a key-on or key-off (EnvelopeHold); an attack that reaches 0 stays attack
-// one more sample, and an attack at 0 (a note retriggered at full level) ends
-// in the next sample whatever its rate. An attack rate of 60 or more sets the attenuation to 0,
-// but only in the key-on sample; reached later in an attack, it freezes the
-// envelope. Outside the attack an attenuation of 504 or more is silence: it
-// is forced to 511 and the slot is not heard in the sum.
+// attenuation is the one before its own step. Each change of phase costs the
+// envelope a sample without a step of the new phase (EnvelopeHold): the
+// key-on sample takes no step; an attack that reaches 0 stays attack one more
+// sample, and an attack found at 0 (a note retriggered at full level) spends
+// its next sample so, whatever its rate; a decay that reaches its sustain
+// level (or starts there) turns to sustain in the next sample, without a
+// step. The key-off sample steps at the rate of the decay or sustain that the
+// key-off ended (an attack ended holds). An attack rate of 60 or more sets
+// the attenuation to 0, but only in the key-on sample; reached later in an
+// attack, it freezes the envelope. Outside the attack an attenuation of 504
+// or more is silence: it is forced to 511 and the slot is not heard in the
+// sum.
 #pragma once
 
 #include <stdint.h>

@@ -25,7 +25,11 @@ constexpr int kCounterZeros = 33;
 constexpr uint8_t kEnvelopeNever = kCounterZeros;
 
 enum class EnvelopePhase : uint8_t { attack, decay, sustain, release };
-enum class EnvelopeHold : uint8_t { none, keyOn, skip };
+// What the envelope does in one sample after a change of phase, instead of a
+// step of its rate (see envelope.h): the key-on sample, the key-off sample,
+// the sample after an attack reached 0, the sample that turns a decay to
+// sustain.
+enum class EnvelopeHold : uint8_t { none, keyOn, keyOff, attackEnd, toSustain };
 
 // A channel's frequency and key as registers A0h-B8h hold them; each slot
 // takes its own copy (the modulators of channels 0-2 take it a sample late).
@@ -79,6 +83,7 @@ struct Operator {
     // What the envelope does at the counter value `holdCounter`: see envelope.h.
     EnvelopeHold hold = EnvelopeHold::none;
     uint32_t holdCounter = 0;
+    EnvelopePhase keyedOffFrom = EnvelopePhase::release;  // for the key-off sample
     // Heard in the output sum: not when silent outside the attack (its value
     // still modulates and feeds back).
     bool heard = false;

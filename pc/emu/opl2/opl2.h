@@ -16,6 +16,12 @@ class Chip {
   public:
     // The chip's output rate: 3.579545 MHz master clock, 72 clocks a sample.
     static constexpr double kSampleRateHz = 3579545.0 / 72;
+    // The output runs this many samples behind the sweep, as the die's DAC
+    // takes each sum (the modulators of channels 6-8 heard by themselves
+    // reach it from the next pass): a write made before rendering sample n is
+    // heard from sample n + kOutputDelaySamples on, where this interface
+    // says "sample n" below. The first sample after reset is silence.
+    static constexpr size_t kOutputDelaySamples = 1;
 
     // How the chip computes its samples; both give the same ones. `blocks`
     // is the fast renderer the programs use. `plain` computes one sample at a
@@ -37,9 +43,9 @@ class Chip {
 
     // Writes `value` to chip register `reg` (00h..FFh; see hasRegister for the
     // ones the chip has). As on the die, most writes are used from the next
-    // rendered sample; the operator registers, C0h-C8h's feedback (not its
-    // connection bit), BDh's bass and snare drum keys, and a note's reaching
-    // channels 0-2's modulators a sample later. Starting timer 1 with CSM set
+    // rendered sample; the operator registers, C0h-C8h's feedback (and the
+    // connection bit of C6h-C8h), BDh's bass and snare drum keys, and a
+    // note's reaching channels 0-2's modulators a sample later. Starting timer 1 with CSM set
     // keys every slot on in the next sample.
     void write(uint8_t reg, uint8_t value);
 

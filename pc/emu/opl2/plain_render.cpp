@@ -42,6 +42,7 @@ int Chip::Impl::plainDrums() const {
 // in rhythm mode the drums, at twice the level like the bass drum's carrier.
 int16_t Chip::Impl::plainSample() {
     int32_t sum = 0;
+    int32_t ahead = 0;
     const int melodicChannels = rhythm ? kFirstRhythmChannel : kChannels;
     for (int channel = 0; channel < melodicChannels; ++channel) {
         const int slot = modulatorSlot(channel);
@@ -55,7 +56,7 @@ int16_t Chip::Impl::plainSample() {
         modulator.out1 = modulation;
         const int louder = rhythm && channel == 6 ? 2 : 1;
         if (channels[channel].additive) {
-            if (isHeard(modulator)) sum += modulation;
+            if (isHeard(modulator)) (channel >= kFirstAheadChannel ? ahead : sum) += modulation;
             if (isHeard(carrier)) {
                 sum += louder * plainWave(carrierSlot(channel), wavePhaseOf(carrier));
             }
@@ -71,7 +72,10 @@ int16_t Chip::Impl::plainSample() {
     } else {
         noise.skip(1);
     }
-    return dacOutput(sum);
+    // This sample's sum reaches the DAC in the next one (see outputCarry).
+    const int32_t dac = outputCarry + ahead;
+    outputCarry = sum;
+    return dacOutput(dac);
 }
 
 // Every envelope whose rate may step at its view of the envelope counter.

@@ -167,11 +167,11 @@ void Chip::Impl::write(uint8_t reg, uint8_t value) {
     if (isOperatorRegister(reg) || (reg & 0xF0) == 0xC0) {
         lateWrites.push_back({LateWrite::Kind::reg, reg, value, {}});
         settling = true;
-        // C0h-C8h's connection bit is taken at once, the feedback late.
+        // C0h-C5h's connection bit is taken at once, the feedback late; on
+        // channels 6-8, computed a pass early, both late.
         const int channel = (reg & 0xF0) == 0xC0 ? channelOfRow(reg) : -1;
-        if (channel >= 0) {
+        if (channel >= 0 && channel < kFirstAheadChannel) {
             channels[channel].additive = bits(value, 0, 1);
-            refreshLateSlots();
         }
         return;
     }
@@ -222,6 +222,7 @@ void Chip::Impl::writeNow(uint8_t reg, uint8_t value) {
             const int index = channelOfRow(reg);
             if (index < 0) break;
             channels[index].feedback = static_cast<uint8_t>(bits(value, 1, 3));
+            if (index >= kFirstAheadChannel) channels[index].additive = bits(value, 0, 1);
             refreshFeedbackFactor(channels[index]);
             break;
         }

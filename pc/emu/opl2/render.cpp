@@ -147,7 +147,7 @@ void Chip::Impl::carriersPass(const int32_t* modulatorOutputs, int32_t* sum, uin
 // the modulators (a modulator's feedback makes each sample wait for the one
 // before, so they go side by side) and the drums, each followed by the
 // envelope steps due at that sample; then carrier by carrier over the block.
-// Then the sum through the DAC.
+// Then the sums through the DAC.
 template <bool kRhythm, bool kAdditive>
 void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
     constexpr int melodicChannels = kRhythm ? kFirstRhythmChannel : kChannels;
@@ -169,13 +169,15 @@ void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
     // block, then one a sample.
     int32_t modulatorOutputs[kChannels * kBlockOutputs];
     int32_t sum[kMaxBlockSamples];
+    int32_t ahead[kMaxBlockSamples];  // see outputCarry
     for (int channel = 0; channel < melodicChannels; ++channel) {
         modulatorOutputs[channel * kBlockOutputs] = ops[modulatorSlot(channel)].out2;
         modulatorOutputs[channel * kBlockOutputs + 1] = ops[modulatorSlot(channel)].out1;
     }
     const auto sample = [&](uint32_t i) {
         sum[i] = 0;
-        modulatorsSample<kAdditive>(modulatorOutputs + 2 + i, sum[i],
+        ahead[i] = 0;
+        modulatorsSample<kAdditive>(modulatorOutputs + 2 + i, sum[i], ahead[i],
                                     std::make_integer_sequence<int, melodicChannels>());
         if constexpr (kRhythm) {
             sum[i] += 2 * rhythmSample();
@@ -206,10 +208,18 @@ void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
     }
     carriersPass<kRhythm>(modulatorOutputs, sum, samples);
     envelopeCounter += samples;
-    if (out) {
-        for (uint32_t i = 0; i < samples; ++i) out[i] = dacOutput(sum[i]);
-    }
+    toDac(out, sum, ahead, samples);
     if constexpr (!kRhythm) noise.skip(samples);
+}
+
+// A block's output: each sample's sum reaches the DAC in the next sample,
+// with the modulators heard ahead in that one (see outputCarry).
+void Chip::Impl::toDac(int16_t* out, const int32_t* sum, const int32_t* ahead, uint32_t samples) {
+    if (out) {
+        out[0] = dacOutput(outputCarry + ahead[0]);
+        for (uint32_t i = 1; i < samples; ++i) out[i] = dacOutput(sum[i - 1] + ahead[i]);
+    }
+    outputCarry = sum[samples - 1];
 }
 
 // The samples up to where the next block must end, at most `samples`.
