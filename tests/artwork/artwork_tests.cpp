@@ -1,11 +1,13 @@
 // The artwork library: the shipped pictures and a table of names drawn byte
-// for byte as committed, every glyph its own shape in every cut, the words of
-// its refusals, and the colour schemes.
+// for byte as committed, every glyph its own shape in every cut, the tagline's
+// lookalike letters told apart, the words of its refusals, and the colour
+// schemes.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
@@ -199,6 +201,109 @@ TEST(ArtworkAlphabet, TheTaglineHasTheLogosCharacters) {
     for (char c : {'a', '?', '\'', ',', '\0'}) {
         EXPECT_FALSE(artwork::hasChromeGlyph(c)) << c;
         EXPECT_EQ(artwork::taglineGlyph(c), nullptr) << c;
+    }
+}
+
+// A glyph's pixels as (column, row) from its own top-left corner.
+using Ink = std::set<std::pair<int, int>>;
+
+Ink glyphInk(char c) {
+    Ink ink;
+    const std::string_view* rows = artwork::taglineGlyph(c);
+    for (int y = 0; y < artwork::kTaglineRows; ++y) {
+        for (int x = 0; x < static_cast<int>(rows[y].size()); ++x) {
+            if (rows[y][x] == '#') ink.insert({x, y});
+        }
+    }
+    return ink;
+}
+
+// The tagline's letters as the logo shows them, split at the columns between
+// glyphs (no glyph here has an empty column of its own).
+std::vector<Ink> drawnTaglineInk(std::string_view tagline) {
+    const artwork::IndexedPicture logo = artwork::drawLogo("I", tagline);
+    const auto isLetter = [](uint8_t i) {
+        return i >= artwork::kTag.first && i < artwork::kTagLow.first + artwork::kTagLow.count;
+    };
+    int top = logo.height;
+    std::map<int, std::vector<int>> rowsOfColumn;
+    for (int y = 0; y < logo.height; ++y) {
+        for (int x = 0; x < logo.width; ++x) {
+            if (!isLetter(logo.at(x, y))) continue;
+            rowsOfColumn[x].push_back(y);
+            top = std::min(top, y);
+        }
+    }
+    std::vector<Ink> glyphs;
+    int left = -2;
+    int last = -2;
+    for (const auto& [x, rows] : rowsOfColumn) {
+        if (x > last + 1) {
+            glyphs.emplace_back();
+            left = x;
+        }
+        for (int y : rows) glyphs.back().insert({x - left, y - top});
+        last = x;
+    }
+    return glyphs;
+}
+
+// The share of two glyphs' pixels that only one of them has, at the sideways
+// shift that makes them most alike.
+double unlikeShare(const Ink& a, const Ink& b) {
+    double least = 1;
+    for (int shift = -8; shift <= 8; ++shift) {
+        Ink moved;
+        for (const auto& [x, y] : b) moved.insert({x + shift, y});
+        Ink both = a;
+        both.insert(moved.begin(), moved.end());
+        size_t shared = 0;
+        for (const auto& p : a) shared += moved.count(p);
+        least = std::min(least, double(both.size() - shared) / double(both.size()));
+    }
+    return least;
+}
+
+int rowsAlike(const Ink& a, const Ink& b) {
+    int most = 0;
+    for (int shift = -8; shift <= 8; ++shift) {
+        int alike = 0;
+        for (int y = 0; y < artwork::kTaglineRows; ++y) {
+            std::set<int> ra, rb;
+            for (const auto& [x, py] : a) {
+                if (py == y) ra.insert(x);
+            }
+            for (const auto& [x, py] : b) {
+                if (py == y) rb.insert(x + shift);
+            }
+            alike += ra == rb;
+        }
+        most = std::max(most, alike);
+    }
+    return most;
+}
+
+TEST(ArtworkAlphabet, TheTaglinesOQUVWAreToldApart) {
+    // O and Q differ in Q's tail, O and U in U's open top and square foot:
+    // fewer pixels than the pairs whose strokes slant.
+    struct Pair {
+        char a, b;
+        double unlike;
+    };
+    constexpr Pair kPairs[] = {
+        {'O', 'Q', 0.2},  {'O', 'U', 0.15}, {'O', 'V', 0.45}, {'O', 'W', 0.45}, {'Q', 'U', 0.25},
+        {'Q', 'V', 0.45}, {'Q', 'W', 0.45}, {'U', 'V', 0.45}, {'U', 'W', 0.45}, {'V', 'W', 0.45},
+    };
+    const std::string letters = "OQUVW";
+    const std::vector<Ink> drawn = drawnTaglineInk(letters);
+    ASSERT_EQ(drawn.size(), letters.size());
+    for (const Pair& p : kPairs) {
+        SCOPED_TRACE(std::string(1, p.a) + p.b);
+        const Ink& a = drawn[letters.find(p.a)];
+        const Ink& b = drawn[letters.find(p.b)];
+        EXPECT_EQ(a, glyphInk(p.a));
+        EXPECT_GE(unlikeShare(a, b), p.unlike);
+        EXPECT_LE(rowsAlike(glyphInk(p.a), glyphInk(p.b)), 5);
     }
 }
 
