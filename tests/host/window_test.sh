@@ -16,12 +16,12 @@ for tool in Xvfb xdotool import; do
   fi
 done
 
-display=":$((100 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY="$display"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work/xvfb.log" 1280x1024x24
+xvfb=$XVFB_PID
+lostServer=""
+trap 'kill $xvfb $lostServer 2>/dev/null || true' EXIT
+export DISPLAY="$XVFB_DISPLAY"
 
 # No sound card here: SDL's dummy device plays into nothing at the real rate.
 export SDL_AUDIODRIVER=dummy
@@ -244,10 +244,9 @@ PY
 fi
 
 # 8. The X server goes away mid-run: a status of its own (7), not the intro's 1.
-lost=":$((500 + RANDOM % 400))"
-Xvfb "$lost" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb-lost.log" 2>&1 &
-lostServer=$!
-for _ in $(seq 50); do DISPLAY=$lost xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb "$work/xvfb-lost.log" 1024x768x24
+lost=$XVFB_DISPLAY
+lostServer=$XVFB_PID
 DISPLAY=$lost "$intro" --seed 5 >"$work/lost.out" 2>"$work/lost.err" &
 pid=$!
 DISPLAY=$lost xdotool search --sync --onlyvisible --name "BROVEN" >/dev/null

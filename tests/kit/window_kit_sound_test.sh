@@ -18,12 +18,10 @@ for tool in Xvfb xdotool; do
 done
 fail() { echo "FAIL: $*"; exit 1; }
 
-display=":$((100 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY="$display"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/../host/xvfb.sh"
+start_xvfb "$work/xvfb.log" 1024x768x24
+trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
+export DISPLAY="$XVFB_DISPLAY"
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/../host/window_lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 rm -f "$work/window.raw"
