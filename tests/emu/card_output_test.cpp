@@ -4,6 +4,7 @@
 #include <math.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "pc/emu/opl2_chip.h"
@@ -75,6 +76,25 @@ TEST(CardOutput, HoldsAFullScaleStepToTheSixteenBitRange) {
 
 namespace {
 
+struct BusWrite {
+    emu::Time at;
+    uint8_t reg, value;
+};
+
+// A note set up and keyed on at odd moments; the tests below go on from it.
+std::vector<BusWrite> noteThen(std::initializer_list<BusWrite> more) {
+    std::vector<BusWrite> writes = {{1000, 0x20, 0x01}, {1000, 0x23, 0x01}, {1300, 0x43, 0x00},
+                                    {1300, 0x63, 0xF0}, {1301, 0x83, 0x0F}, {2900, 0xA0, 0x98},
+                                    {5000, 0xB0, 0x31}};
+    writes.insert(writes.end(), more);
+    return writes;
+}
+
+void busWrite(emu::Adlib& card, const BusWrite& w) {
+    card.write(emu::kAdlibIndexPort, w.reg, w.at - 105);  // the address strobe first
+    card.write(emu::kAdlibDataPort, w.value, w.at);
+}
+
 // The card hands out what its output stage makes of the chip's samples, or
 // the chip's own when asked: a note written at odd moments, both ways.
 std::vector<int16_t> cardSound(bool raw) {
@@ -82,15 +102,8 @@ std::vector<int16_t> cardSound(bool raw) {
     card.keepSamples(true);
     card.rawChipOutput(raw);
     std::vector<int16_t> taken;
-    const struct {
-        emu::Time at;
-        uint8_t reg, value;
-    } writes[] = {{1000, 0x20, 0x01}, {1000, 0x23, 0x01},   {1300, 0x43, 0x00},
-                  {1300, 0x63, 0xF0}, {1301, 0x83, 0x0F},   {2900, 0xA0, 0x98},
-                  {5000, 0xB0, 0x31}, {400000, 0xB0, 0x11}, {700001, 0xB0, 0x31}};
-    for (const auto& w : writes) {
-        card.write(emu::kAdlibIndexPort, w.reg, w.at - 105);  // the address strobe first
-        card.write(emu::kAdlibDataPort, w.value, w.at);
+    for (const BusWrite& w : noteThen({{400000, 0xB0, 0x11}, {700001, 0xB0, 0x31}})) {
+        busWrite(card, w);
         card.takeSamples(w.at + 77, taken);
     }
     card.takeSamples(emu::kCrystalHz, taken);
@@ -118,18 +131,11 @@ constexpr emu::Time kNewNote = kNoteOff + emu::fromMilliseconds(2);
 std::vector<int16_t> noteKeyedInTheFade(emu::Adlib& card, emu::Time fadeAt, bool newNote) {
     card.keepSamples(true);
     std::vector<int16_t> taken;
-    const struct {
-        emu::Time at;
-        uint8_t reg, value;
-    } writes[] = {{1000, 0x20, 0x01},    {1000, 0x23, 0x01},     {1300, 0x43, 0x00},
-                  {1300, 0x63, 0xF0},    {1301, 0x83, 0x0F},     {2900, 0xA0, 0x98},
-                  {5000, 0xB0, 0x31},    {kNoteOff, 0xB0, 0x11}, {kNewNote, 0xA0, 0x40},
-                  {kNewNote, 0xB0, 0x32}};
-    for (const auto& w : writes) {
+    for (const BusWrite& w :
+         noteThen({{kNoteOff, 0xB0, 0x11}, {kNewNote, 0xA0, 0x40}, {kNewNote, 0xB0, 0x32}})) {
         if (w.at == kNewNote && !newNote) break;
         if (fadeAt && w.at > fadeAt) card.fadeFrom(fadeAt);
-        card.write(emu::kAdlibIndexPort, w.reg, w.at - 105);
-        card.write(emu::kAdlibDataPort, w.value, w.at);
+        busWrite(card, w);
     }
     const emu::Time end = kNoteOff + emu::fromMilliseconds(20);
     if (fadeAt) {
