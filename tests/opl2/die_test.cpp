@@ -38,9 +38,8 @@ struct Residual {
 // are rules of the die not yet followed, held where they stand.
 constexpr Residual kResiduals[] = {
     {"alias_regs", 6, 16},
-    // Drums rekeyed a sample apart; the noise's start with all five drums.
-    {"rhythm_bd_tt_tc_rekey", 1506, 6264},
-    {"rhythm_all5_rekey", 3840, 29720},
+    // The noise's start with all five drums.
+    {"rhythm_all5_rekey", 3567, 13408},
 };
 
 Residual residualOf(const std::string& name) {
