@@ -33,11 +33,8 @@ struct Residual {
     size_t samples;
     int largest;
 };
-// The writes through the alias registers to channels 0 and 1: six samples by
-// one step (two of them at key-off and key-on through BEh and B9h). The rest
-// are rules of the die not yet followed, held where they stand.
+// Rules of the die not yet followed, held where they stand.
 constexpr Residual kResiduals[] = {
-    {"alias_regs", 6, 16},
     // The noise's start with all five drums.
     {"rhythm_all5_rekey", 3567, 13408},
 };
