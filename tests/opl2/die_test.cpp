@@ -36,7 +36,7 @@ struct Residual {
 // Rules of the die not yet followed, held where they stand.
 constexpr Residual kResiduals[] = {
     // The noise's start with all five drums.
-    {"rhythm_all5_rekey", 3567, 13408},
+    {"rhythm_all5_rekey", 3565, 13408},
 };
 
 Residual residualOf(const std::string& name) {

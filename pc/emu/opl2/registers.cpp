@@ -94,22 +94,29 @@ void Chip::Impl::writeOperator(uint8_t reg, uint8_t value) {
 }
 
 // Register BDh as the chip takes it at once: the LFO depths, rhythm mode and
-// the top cymbal's key (the other keys: keyLateDrums).
+// the top cymbal's key; in rhythm mode with the bass drum's key bit set, the
+// snare drum's key too (the other keys: keyLateDrums).
 void Chip::Impl::writeRhythm(uint8_t value) {
     tremoloDeep = bits(value, 7, 1);
     vibratoDeep = bits(value, 6, 1);
     rhythm = bits(value, 5, 1);
     ops[kTopCymbalSlot].keyedByRhythm = rhythm && bits(value, 1, 1);
+    const bool snareNow = rhythm && bits(value, 4, 1);
+    if (snareNow) ops[kSnareDrumSlot].keyedByRhythm = bits(value, 3, 1);
     // The depths reach every slot's attenuation and phase step.
     for (int slot = 0; slot < kOperators; ++slot) refreshSlot(slot);
     rekey(kTopCymbalSlot);
+    if (snareNow) rekey(kSnareDrumSlot);
 }
 
 // The other drums' keys (BDh bits 4, 3, 2, 0), also keyed off with rhythm
 // mode: like the global moves they reach channels 6-8 a sample late; the
 // hi-hat and tom-tom are heard a sample ahead, so they sound from the write's
 // sample all the same. The top cymbal's key the die takes at once (its
-// fixture, rhythm_tc, is a sample early otherwise; why, it does not show).
+// fixture, rhythm_tc, is a sample early otherwise), and so the snare's when
+// the same write keys the bass drum (rhythm_all5_rekey, whose snare is keyed
+// on so every time, against rhythm_sd, which keys it alone); why, the die's
+// output does not show. Here the snare's key then comes again, unchanged.
 void Chip::Impl::keyLateDrums(uint8_t value) {
     const bool bassDrum = rhythm && bits(value, 4, 1);
     for (int slot : {kBassDrumModulatorSlot, kBassDrumCarrierSlot}) {
