@@ -24,6 +24,9 @@ struct Fixture {
     std::string rule;
     size_t dieOffset;
     size_t samples;
+    // How long the die ran before its reset ended: its packs differ in it,
+    // which only the noise generator shows (see Chip::clockBeforeReset).
+    uint32_t clockedBeforeReset;
 };
 
 // A fixture that still differs: at most `samples` samples, each by at most
@@ -38,9 +41,10 @@ struct Residual {
 // are rules of the die not yet followed, held where they stand.
 constexpr Residual kResiduals[] = {
     {"alias_regs", 6, 16},
-    // Drums rekeyed a sample apart; the noise's start with all five drums.
+    // Drums rekeyed a sample apart; with all five drums, the snare's and top
+    // cymbal's view of the hi-hat's phase.
     {"rhythm_bd_tt_tc_rekey", 1506, 6264},
-    {"rhythm_all5_rekey", 3840, 29720},
+    {"rhythm_all5_rekey", 1184, 24480},
 };
 
 Residual residualOf(const std::string& name) {
@@ -63,13 +67,16 @@ std::vector<Fixture> readFixtures() {
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         Fixture f;
-        std::string offset, samples;
+        std::string offset, samples, today, clocked;
         std::getline(fields, f.name, '\t');
         std::getline(fields, f.rule, '\t');
         std::getline(fields, offset, '\t');
         std::getline(fields, samples, '\t');
+        std::getline(fields, today, '\t');
+        std::getline(fields, clocked, '\t');
         f.dieOffset = std::stoul(offset);
         f.samples = std::stoul(samples);
+        f.clockedBeforeReset = uint32_t(std::stoul(clocked));
         fixtures.push_back(f);
     }
     return fixtures;
@@ -108,7 +115,8 @@ TEST_P(DieFixture, MatchesTheDieSampleForSample) {
     ASSERT_EQ(die.size(), f.samples);
     const auto stream = test::readStream(kDieFolder + "/" + f.name + ".txt");
     for (const auto rendering : {opl2::Chip::Rendering::blocks, opl2::Chip::Rendering::plain}) {
-        const auto all = test::replay(stream, f.dieOffset + f.samples, rendering);
+        const auto all =
+            test::replay(stream, f.dieOffset + f.samples, rendering, f.clockedBeforeReset);
         const std::vector<int16_t> ours(all.begin() + f.dieOffset, all.end());
         EXPECT_TRUE(sameSamples(ours, die, f.dieOffset, residualOf(f.name)))
             << f.name << " (" << (rendering == opl2::Chip::Rendering::plain ? "plain" : "blocks")
