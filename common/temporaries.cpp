@@ -40,8 +40,13 @@ std::vector<Node*> spare;
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void removeAllAndDie(int signal) {
+    // Files first, then the folders they were in (rmdir leaves a file alone
+    // and a folder that still holds anything not published).
     for (Node* n = published.load(); n; n = n->next) {
         if (char* path = n->path.load()) unlink(path);
+    }
+    for (Node* n = published.load(); n; n = n->next) {
+        if (char* path = n->path.load()) rmdir(path);
     }
     struct sigaction plain {};
     plain.sa_handler = SIG_DFL;
@@ -119,6 +124,32 @@ int removeStale(const std::string& folder) {
     return removed;
 }
 
+namespace {
+
+std::string temporaryName(const std::string& folder, const std::string& name) {
+    return folder + "/." + stem(name) + "." + programName() + "-" + std::to_string(getpid()) +
+           ".XXXXXX";
+}
+
+// Runs `make` (which creates `path` or fails with errno) with the cleanup
+// signals held back, so that none comes between the entry and its
+// publication.
+template <typename Make>
+bool makePublished(std::string& path, Make make) {
+    sigset_t cleanup, before;
+    sigemptyset(&cleanup);
+    for (int signal : kCleanupSignals) sigaddset(&cleanup, signal);
+    sigprocmask(SIG_BLOCK, &cleanup, &before);
+    const bool made = make();
+    const int error = errno;
+    if (made) remember(path);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return made;
+}
+
+}  // namespace
+
 int create(const std::string& folder, const std::string& name, std::string& path) {
     static std::mutex lock;
     static std::set<std::string> swept;
@@ -126,19 +157,15 @@ int create(const std::string& folder, const std::string& name, std::string& path
         std::lock_guard<std::mutex> hold(lock);
         if (swept.insert(folder).second) removeStale(folder);
     }
-    path = folder + "/." + stem(name) + "." + programName() + "-" + std::to_string(getpid()) +
-           ".XXXXXX";
-    // Published before a signal can come between the file and its entry.
-    sigset_t cleanup, before;
-    sigemptyset(&cleanup);
-    for (int signal : kCleanupSignals) sigaddset(&cleanup, signal);
-    sigprocmask(SIG_BLOCK, &cleanup, &before);
-    const int fd = mkostemp(path.data(), O_CLOEXEC);
-    const int error = errno;
-    if (fd >= 0) remember(path);
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    errno = error;
+    path = temporaryName(folder, name);
+    int fd = -1;
+    makePublished(path, [&] { return (fd = mkostemp(path.data(), O_CLOEXEC)) >= 0; });
     return fd;
+}
+
+bool createFolder(const std::string& folder, const std::string& name, std::string& path) {
+    path = temporaryName(folder, name);
+    return makePublished(path, [&] { return mkdtemp(path.data()) != nullptr; });
 }
 
 void remember(const std::string& path) {

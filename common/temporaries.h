@@ -18,8 +18,13 @@ namespace common::temporaries {
 // `path`; -1 with errno when it cannot.
 int create(const std::string& folder, const std::string& name, std::string& path);
 
+// The same for a new temporary folder (mode 0700, as mkdtemp makes it).
+// Returns false with errno when it cannot.
+bool createFolder(const std::string& folder, const std::string& name, std::string& path);
+
 // Publishes `path` for removal when SIGINT, SIGTERM or SIGHUP stop the
-// program, and withdraws it again (once it is in place or removed).
+// program, and withdraws it again (once it is in place or removed). A folder
+// is removed after the files published in it, if they were all it held.
 void remember(const std::string& path);
 void forget(const std::string& path);
 

@@ -57,5 +57,38 @@ if [ "$with_page" = 1 ]; then
   rmdir .page.introkit-$$.AbCdEf
   leftover=$(ls -A | grep introkit- || true)
   [ -z "$leftover" ] || { echo "FAILED: left behind: $leftover"; fail=1; }
+  # Stopped by a signal while it writes, it leaves no hidden folder, and at
+  # OUTDIR nothing, the earlier page or the new one, whole. A page file of
+  # 60 MB (an installed layout of its own) keeps it writing long enough to
+  # be caught.
+  mkdir -p big/bin big/share/intro && cp "$introkit" big/bin/introkit &&
+    cp -r "$(dirname "$introkit")/../../web" big/share/intro/web &&
+    head -c 60000000 /dev/zero >big/share/intro/web/intro.wasm || fail=1
+  for signal in TERM HUP INT; do
+    for over in no yes; do
+      rm -rf stopped
+      [ "$over" = yes ] && { big/bin/introkit build group --web stopped >/dev/null || fail=1; }
+      caught=0
+      for try in 1 2 3 4 5; do
+        # A background job of a script ignores SIGINT; a run in the
+        # foreground of a terminal does not, which `trap - INT` gives back.
+        (trap - INT; exec big/bin/introkit build group --web stopped >/dev/null) &
+        pid=$!
+        until ls -A | grep -q '^\.stopped\.introkit-' || ! kill -0 $pid 2>/dev/null; do :; done
+        kill -$signal $pid 2>/dev/null
+        wait $pid
+        [ $? -gt 128 ] && { caught=1; break; }
+      done
+      [ $caught = 1 ] || { echo "FAILED: a run was never caught while writing ($signal)"; fail=1; }
+      leftover=$(ls -A | grep introkit- || true)
+      [ -z "$leftover" ] || { echo "FAILED: SIG$signal left behind: $leftover"; fail=1; }
+      if [ "$over" = yes ] || [ -e stopped ]; then
+        cmp -s stopped/intro.wasm big/share/intro/web/intro.wasm &&
+          [ "$(ls stopped | wc -l)" = "$(ls page | wc -l)" ] ||
+          { echo "FAILED: SIG$signal left a broken page"; ls -l stopped; fail=1; }
+      fi
+    done
+  done
+  rm -rf big stopped
 fi
 exit $fail

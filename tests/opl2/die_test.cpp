@@ -36,11 +36,8 @@ struct Residual {
     size_t samples;
     int largest;
 };
-// The writes through the alias registers to channels 0 and 1: six samples by
-// one step (two of them at key-off and key-on through BEh and B9h). The rest
-// are rules of the die not yet followed, held where they stand.
+// Rules of the die not yet followed, held where they stand.
 constexpr Residual kResiduals[] = {
-    {"alias_regs", 6, 16},
     // Drums rekeyed a sample apart; with all five drums, the snare's and top
     // cymbal's view of the hi-hat's phase.
     {"rhythm_bd_tt_tc_rekey", 1506, 6264},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <set>
+#include <vector>
 
 #include "tests/opl2/voice.h"
 
@@ -136,6 +137,49 @@ TEST(RegisterMap, HasRegisterFollowsTheChipsLayout) {
     ASSERT_EQ(documented.size(), 123u);
     for (int reg = 0; reg < 256; ++reg) {
         EXPECT_EQ(opl2::hasRegister(uint8_t(reg)), documented.count(reg) == 1) << std::hex << reg;
+    }
+}
+
+// Low nibbles Eh and Fh of rows A0h-C0h are channels 0 and 1's own registers
+// (the die's decode wraps them round to the selects of nibbles 0 and 1): a
+// note changed, keyed off and on, and a connection changed through them sound
+// as through A0h-C1h, in the same samples, from write() and from the bus. The
+// FM voices hear it if a modulator took a note a sample early or late.
+TEST(RegisterMap, NibblesEhAndFhAreChannelZeroAndOnesRegisters) {
+    struct Case {
+        uint8_t reg;
+        uint8_t value;
+    };
+    constexpr Case kChanges[] = {{0xA0, 0x31}, {0xB0, 0x12}, {0xB0, 0x36}, {0xA1, 0x97},
+                                 {0xB1, 0x2D}, {0xC0, 0x07}, {0xC1, 0x0C}};
+    for (bool bus : {false, true}) {
+        const auto play = [bus, &kChanges](uint8_t nibbleOffset) {
+            opl2::Chip chip = test::playerReadyChip();
+            for (int channel = 0; channel < 2; ++channel) {
+                test::Voice voice;
+                voice.modulator = test::Slot{.multiple = 3, .totalLevel = 8};
+                voice.additive = false;
+                voice.feedback = 5;
+                voice.fNumber = 0x1C3 + 71 * channel;
+                test::program(chip, channel, voice);
+                test::keyOn(chip, channel, voice);
+            }
+            std::vector<int16_t> out = test::render(chip, 300);
+            unsigned clock = 0;
+            for (const Case& change : kChanges) {
+                const uint8_t reg = uint8_t(change.reg + nibbleOffset);
+                if (bus) {
+                    chip.writeAt(reg, change.value, clock);
+                    clock = (clock + 29) % 72;
+                } else {
+                    chip.write(reg, change.value);
+                }
+                const auto more = test::render(chip, 203);
+                out.insert(out.end(), more.begin(), more.end());
+            }
+            return out;
+        };
+        EXPECT_EQ(play(0x0E), play(0x00)) << (bus ? "from the bus" : "through write()");
     }
 }
 

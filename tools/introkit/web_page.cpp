@@ -129,7 +129,8 @@ void removeStaleFolders(const fs::path& parent) {
         long pid = 0;
         struct stat st {};
         const std::string path = e.path().string();
-        if (!common::temporaries::parseName(e.path().filename().string(), "introkit", pid) ||
+        if (!common::temporaries::parseName(e.path().filename().string(),
+                                            program_invocation_short_name, pid) ||
             pid == long{getpid()} || lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
             st.st_uid != geteuid()) {
             continue;
@@ -138,26 +139,31 @@ void removeStaleFolders(const fs::path& parent) {
     }
 }
 
-// A new folder beside OUTDIR, readable as a served folder should be.
+// A new folder beside OUTDIR, readable as a served folder should be, and
+// removed with what is written into it if a signal stops the run.
 std::string newFolderBeside(const std::string& outDir, std::string& error) {
     fs::path out = fs::path(outDir).lexically_normal();
     if (!out.has_filename()) out = out.parent_path();
     const fs::path parent = folderOf(outDir);
     removeStaleFolders(parent);
-    std::string hidden = ".";
-    hidden += out.filename().string();
-    hidden += ".introkit-";
-    hidden += std::to_string(getpid());
-    hidden += ".XXXXXX";
-    std::string pattern = (parent / hidden).string();
-    if (!mkdtemp(pattern.data())) {
+    std::string made;
+    if (!common::temporaries::createFolder(parent.string(), out.filename().string(), made)) {
         error = "cannot make a folder beside " + outDir + ": " + strerror(errno);
         return {};
     }
     const mode_t mask = umask(0);
     umask(mask);
-    chmod(pattern.c_str(), 0777 & ~mask);
-    return pattern;
+    chmod(made.c_str(), 0777 & ~mask);
+    return made;
+}
+
+// The page's files in `dir`, published for removal with it, and withdrawn.
+void publishFiles(const std::string& dir, const std::vector<kit::PageFile>& files) {
+    for (const kit::PageFile& f : files) common::temporaries::remember(dir + "/" + f.name);
+}
+void withdrawFiles(const std::string& dir, const std::vector<kit::PageFile>& files) {
+    for (const kit::PageFile& f : files) common::temporaries::forget(dir + "/" + f.name);
+    common::temporaries::forget(dir);
 }
 
 bool writeFiles(const std::string& dir, const std::vector<kit::PageFile>& files,
@@ -233,13 +239,20 @@ bool prepareWebPage(const std::string& outDir, const std::string& name,
 bool writeWebPage(const WebPage& page, const std::string& outDir, std::string& error) {
     const std::string made = newFolderBeside(outDir, error);
     if (made.empty()) return false;
-    if (writeFiles(made, page.files, error) && place(made, outDir, page.target, error)) {
+    // After an exchange the folder holds the earlier page, whose files are
+    // among the new page's names (anything else was refused), so a signal
+    // at any point removes what this run made or replaced and no more.
+    publishFiles(made, page.files);
+    const bool placed =
+        writeFiles(made, page.files, error) && place(made, outDir, page.target, error);
+    if (placed) {
         common::syncFolder(folderOf(outDir).string());
-        return true;
+    } else {
+        std::error_code ec;
+        fs::remove_all(made, ec);
     }
-    std::error_code ec;
-    fs::remove_all(made, ec);
-    return false;
+    withdrawFiles(made, page.files);
+    return placed;
 }
 
 }  // namespace introkit

@@ -46,17 +46,6 @@ namespace opl2 {
 
 namespace {
 
-// The channel that a register of rows A0h, B0h and C0h reaches by its low
-// nibble, or -1. Nibbles 9 and up are decoded as aliases of channels 0-2, as
-// the die does (pinned by the alias_regs fixture).
-int channelOfRow(uint8_t reg) {
-    const unsigned n = bits(reg, 0, 4);
-    if (n < kChannels) return int(n);
-    const unsigned select = (n & 1) | ((((n >> 1) + 1) & 7) << 1);
-    if ((select & 7) >= 6) return -1;
-    return int(((select >> 3) * 6 + (select & 7)) % kChannels);
-}
-
 bool isOperatorRegister(uint8_t reg) {
     switch (reg & 0xE0) {
         case 0x20:
@@ -135,9 +124,10 @@ void Chip::Impl::keyLateDrums(uint8_t value) {
 }
 
 // Registers A0h-A8h and B0h-B8h: the carrier takes the note at once, and so
-// does the modulator, but on channels 0-2 a sample later. A write through an
-// alias (low nibble 9 and up) reaches the modulator at once too (the
-// alias_regs fixture: it comes closest to the die so).
+// does the modulator, but on channels 0-2 a sample later when the note comes
+// at the channel's first turn in the sweep (A0h-A2h, AEh, AFh), whose place is
+// their modulators' own. The second turn (A9h-ABh) comes after both slots'
+// places in the sweep before, so both take it at once.
 void Chip::Impl::writeChannelNote(int index, uint8_t reg, uint8_t value) {
     Note& note = channels[index].note;
     if (bits(reg, 4, 1) == 0) {
@@ -148,8 +138,7 @@ void Chip::Impl::writeChannelNote(int index, uint8_t reg, uint8_t value) {
         note.keyOn = bits(value, 5, 1);
     }
     takeNote(carrierSlot(index), note);
-    const bool alias = bits(reg, 0, 4) >= kChannels;
-    if (index < 3 && !alias) {
+    if (index < 3 && rowSelect(reg) < kSecondTurnSelect) {
         LateWrite late{LateWrite::Kind::note, uint8_t(modulatorSlot(index)), 0, note};
         lateWrites.push_back(late);
         settling = true;

@@ -34,6 +34,28 @@ constexpr int carrierSlot(int channel) {
     return modulatorSlot(channel) + 3;
 }
 
+// Rows A0h, B0h and C0h: the die decodes a register's low nibble into a
+// select of its sweep, a group (bits 3-4) and a place in it (bits 0-2, 0..5),
+// which reaches channel (group x 6 + place) mod 9: so each channel comes round
+// twice a sweep. Nibbles 0-8 select channels 0-8 at their first turn; 9, Ah
+// and Bh select channels 0-2 at their second (group 1, places 3-5); Eh and Fh
+// wrap round to the selects of nibbles 0 and 1, the same registers; Ch and Dh
+// select places 6 and 7, no channel.
+constexpr unsigned rowSelect(uint8_t reg) {
+    const unsigned n = bits(reg, 0, 4);
+    if (n < 6) return n;
+    if (n < kChannels) return n + 2;
+    return (n & 1) | ((((n >> 1) + 1) & 7) << 1);
+}
+constexpr unsigned kSecondTurnSelect = 11;  // channel 0's second turn
+
+// The channel a row register reaches, or -1.
+constexpr int channelOfRow(uint8_t reg) {
+    const unsigned select = rowSelect(reg);
+    if ((select & 7) >= 6) return -1;
+    return int(((select >> 3) * 6 + (select & 7)) % kChannels);
+}
+
 // Rhythm-mode slots.
 constexpr int kBassDrumModulatorSlot = 12;
 constexpr int kHiHatSlot = 13;

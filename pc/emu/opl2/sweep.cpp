@@ -22,15 +22,17 @@ constexpr SweepPlace placeAt(int position, int samples) {
 // clocks, 7 and 8 at 26; A0h-B8h a sample later than C0h-C8h.
 constexpr uint8_t kLateChannelClock[3] = {18, 26, 26};
 
-// Rows A0h, B0h, C0h by their low nibble.
+// Rows A0h, B0h, C0h by their select (rowSelect): channels 0-5 at their
+// place, 6-8 as measured, and the second turns of channels 0-2 at their
+// select, a sample later.
 SweepPlace rowPlace(uint8_t reg) {
-    const unsigned n = bits(reg, 0, 4);
+    const unsigned select = rowSelect(reg);
     const bool frequency = (reg & 0xF0) != 0xC0;
-    if (n < 6) return placeAt(int(n), 0);
-    if (n < kChannels) return {kLateChannelClock[n - 6], uint8_t(frequency ? 1 : 0)};
-    // An alias reaches the sweep at its decoded position.
-    const unsigned select = (n & 1) | ((((n >> 1) + 1) & 7) << 1);
-    return placeAt(int(select), select >= 11 ? 1 : 0);
+    if (select < 6) return placeAt(int(select), 0);
+    if (select < kSecondTurnSelect) {
+        return {kLateChannelClock[select - 8], uint8_t(frequency ? 1 : 0)};
+    }
+    return placeAt(int(select), 1);
 }
 
 }  // namespace
