@@ -38,10 +38,8 @@ struct Residual {
 };
 // Rules of the die not yet followed, held where they stand.
 constexpr Residual kResiduals[] = {
-    // Drums rekeyed a sample apart; with all five drums, the snare's and top
-    // cymbal's view of the hi-hat's phase.
-    {"rhythm_bd_tt_tc_rekey", 1506, 6264},
-    {"rhythm_all5_rekey", 1184, 24480},
+    // The snare drum's key, keyed with other drums.
+    {"rhythm_all5_rekey", 6, 8176},
 };
 
 Residual residualOf(const std::string& name) {

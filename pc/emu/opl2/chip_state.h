@@ -29,15 +29,15 @@ constexpr uint32_t kEnvelopeWrapSamples = (1u << 19) - 2;
 constexpr uint32_t kEnvelopeWrapGain = 2;
 // The die computes channels 6-8 in the pass of the sample before and outputs
 // their carriers a sample later, so the global moves (the envelope counter's
-// steps, the LFOs' steps) reach their slots a sample after the other slots.
-// Their modulators heard by themselves (additive) reach the DAC from their own
+// steps, the LFOs' steps, register BDh) reach their slots a sample after the
+// other slots. Their modulators heard by themselves (additive), and in rhythm
+// mode the hi-hat and tom-tom in their places, reach the DAC from their own
 // pass, a sample ahead of their carriers: so the chip's output runs a sample
-// behind its sweep (outputCarry), and those modulators are heard in the
-// sample before. (In rhythm mode the hi-hat and tom-tom slots are heard, and
-// see the global moves, with the other drums.)
+// behind its sweep (outputCarry), and those slots are heard in the sample
+// before.
 constexpr int kFirstAheadChannel = 6;
 constexpr uint32_t kAllSlots = (1u << kOperators) - 1;
-constexpr uint32_t kAlwaysLateSlots = 0b111u << 15;
+constexpr uint32_t kLateSlots = 0b111111u << 12;  // the slots of channels 6-8
 
 // A register write that the chip takes a sample after it is made, or a
 // channel's note that one of its slots takes late.
@@ -68,8 +68,6 @@ struct Chip::Impl {
     bool rhythm = false;
     bool plain = false;  // Rendering::plain (plain_render.cpp)
     Lfo lfo;
-    // The slots that see the global moves a sample late (see kAlwaysLateSlots).
-    uint32_t lateSlots = kAlwaysLateSlots | 0b111u << 12;
     // The sum of the sample before, on its way to the DAC with the
     // modulators of channels 6-8 heard ahead of it (see kFirstAheadChannel).
     int32_t outputCarry = 0;
@@ -81,6 +79,9 @@ struct Chip::Impl {
     bool lateTremoloStepped = false;
     bool lateVibratoStepped = false;
     Noise noise;
+    // The top cymbal's phase in the sample before: the hi-hat, a sample
+    // ahead, takes its ring bit from it.
+    uint32_t topCymbalPhaseBefore = 0;
     Timers timers;
     // The envelope counter of the next sample (see kEnvelopeWrapSamples), and
     // the samples until it next wraps.
@@ -102,14 +103,7 @@ struct Chip::Impl {
         for (int slot = 0; slot < kOperators; ++slot) refreshSlot(slot);
     }
 
-    bool isLateSlot(int slot) const { return (lateSlots >> slot) & 1; }
-    // After a change of rhythm mode.
-    void refreshLateSlots() {
-        lateSlots = kAlwaysLateSlots;
-        for (int channel = 6; channel < kChannels; ++channel) {
-            if (!rhythm || channel == 6) lateSlots |= 1u << modulatorSlot(channel);
-        }
-    }
+    static bool isLateSlot(int slot) { return (kLateSlots >> slot) & 1; }
     int tremoloUnitsOf(int slot) const {
         return Lfo::tremoloUnitsAt(isLateSlot(slot) ? lateTremoloStep : lfo.tremoloStep,
                                    tremoloDeep);
@@ -209,7 +203,7 @@ struct Chip::Impl {
 
     // Whether a late slot follows an LFO.
     bool lateSlotsFollowLfo() const {
-        for (uint32_t slots = lateSlots; slots; slots &= slots - 1) {
+        for (uint32_t slots = kLateSlots; slots; slots &= slots - 1) {
             const Operator& op = ops[std::countr_zero(slots)];
             if (op.tremolo || op.vibrato) return true;
         }
@@ -236,7 +230,7 @@ struct Chip::Impl {
     void renderPlain(int16_t* out, size_t samples);
     int16_t plainSample();
     int plainWave(int slot, unsigned wavePhase) const;
-    int plainDrums() const;
+    void plainDrums(int32_t& sum, int32_t& ahead) const;
     void plainEnvelopes();
     void plainMoveOn();
     template <bool kRhythm, bool kAdditive>
@@ -272,26 +266,32 @@ struct Chip::Impl {
     // A channel's carrier over a block (see render.cpp).
     void carrierPass(int channel, uint32_t samples, const int32_t* modulatorOutputs, int32_t* sum);
 
-    // One sample of the hi-hat, snare drum, tom-tom and top cymbal.
-    int rhythmSample() {
+    // One sample of the hi-hat, snare drum, tom-tom and top cymbal: the
+    // hi-hat and tom-tom into `ahead`, the others into `sum`.
+    void rhythmSample(int32_t& sum, int32_t& ahead) {
         Operator& hiHat = ops[kHiHatSlot];
         Operator& tomTom = ops[kTomTomSlot];
         Operator& snare = ops[kSnareDrumSlot];
         Operator& cymbal = ops[kTopCymbalSlot];
         const unsigned hiHatPhase = wavePhaseOf(hiHat);
-        const unsigned ring = ringBit(hiHatPhase, wavePhaseOf(cymbal));
-        int sum = 0;
-        if (hiHat.heard) sum += waveOutput(hiHat, hiHatWavePhase(ring, noise.hiHatBit()));
-        if (tomTom.heard) sum += slotOutput(tomTom, 0);
+        const unsigned cymbalPhase = wavePhaseOf(cymbal);
+        const unsigned hiHatRing = ringBit(hiHatPhase, topCymbalPhaseBefore >> kPhaseToWaveShift);
+        const unsigned ring = ringBit(hiHatPhase, cymbalPhase);
+        int first = 0;
+        int second = 0;
+        if (hiHat.heard) first += waveOutput(hiHat, hiHatWavePhase(hiHatRing, noise.hiHatBit()));
+        if (tomTom.heard) first += slotOutput(tomTom, 0);
         if (snare.heard) {
-            sum += waveOutput(snare, snareDrumWavePhase(hiHatPhase, noise.snareDrumBit()));
+            second += waveOutput(snare, snareDrumWavePhase(hiHatPhase, noise.snareDrumBit()));
         }
-        if (cymbal.heard) sum += waveOutput(cymbal, topCymbalWavePhase(ring));
+        if (cymbal.heard) second += waveOutput(cymbal, topCymbalWavePhase(ring));
+        topCymbalPhaseBefore = cymbal.phase;
         advancePhase(hiHat);
         advancePhase(tomTom);
         advancePhase(snare);
         advancePhase(cymbal);
-        return sum;
+        sum += 2 * second;
+        ahead += 2 * first;
     }
 };
 

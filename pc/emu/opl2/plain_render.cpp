@@ -21,20 +21,24 @@ int Chip::Impl::plainWave(int slot, unsigned wavePhase) const {
     return output[op.wave[wavePhase & (kWaveEntries - 1)]];
 }
 
-// The hi-hat, snare drum, tom-tom and top cymbal of this sample.
-int Chip::Impl::plainDrums() const {
+// The hi-hat, snare drum, tom-tom and top cymbal of this sample: the hi-hat
+// and tom-tom into `ahead`, the others into `sum`, at twice the level.
+void Chip::Impl::plainDrums(int32_t& sum, int32_t& ahead) const {
     const unsigned hiHatPhase = wavePhaseOf(ops[kHiHatSlot]);
     const unsigned ring = ringBit(hiHatPhase, wavePhaseOf(ops[kTopCymbalSlot]));
-    int sum = 0;
+    const unsigned hiHatRing = ringBit(hiHatPhase, topCymbalPhaseBefore >> kPhaseToWaveShift);
     if (isHeard(ops[kHiHatSlot])) {
-        sum += plainWave(kHiHatSlot, hiHatWavePhase(ring, noise.hiHatBit()));
+        ahead += 2 * plainWave(kHiHatSlot, hiHatWavePhase(hiHatRing, noise.hiHatBit()));
     }
-    if (isHeard(ops[kTomTomSlot])) sum += plainWave(kTomTomSlot, wavePhaseOf(ops[kTomTomSlot]));
+    if (isHeard(ops[kTomTomSlot])) {
+        ahead += 2 * plainWave(kTomTomSlot, wavePhaseOf(ops[kTomTomSlot]));
+    }
     if (isHeard(ops[kSnareDrumSlot])) {
-        sum += plainWave(kSnareDrumSlot, snareDrumWavePhase(hiHatPhase, noise.snareDrumBit()));
+        sum += 2 * plainWave(kSnareDrumSlot, snareDrumWavePhase(hiHatPhase, noise.snareDrumBit()));
     }
-    if (isHeard(ops[kTopCymbalSlot])) sum += plainWave(kTopCymbalSlot, topCymbalWavePhase(ring));
-    return sum;
+    if (isHeard(ops[kTopCymbalSlot])) {
+        sum += 2 * plainWave(kTopCymbalSlot, topCymbalWavePhase(ring));
+    }
 }
 
 // This sample's output: each melodic channel's modulator (with its feedback)
@@ -67,7 +71,7 @@ int16_t Chip::Impl::plainSample() {
     }
     if (rhythm) {
         noise.catchUp();
-        sum += 2 * plainDrums();
+        plainDrums(sum, ahead);
         noise.step();
     } else {
         noise.skip(1);
@@ -101,6 +105,7 @@ void Chip::Impl::plainMoveOn() {
     lateTremoloStep = lfo.tremoloStep;
     lateVibratoPhase = uint8_t(lfo.vibratoPhase());
     lfo.advance(1);
+    topCymbalPhaseBefore = ops[kTopCymbalSlot].phase;
     for (int slot = 0; slot < kOperators; ++slot) {
         Operator& op = ops[slot];
         const uint32_t step = phaseStepOf(op, vibratoOffsetOf(slot));

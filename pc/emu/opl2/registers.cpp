@@ -93,26 +93,23 @@ void Chip::Impl::writeOperator(uint8_t reg, uint8_t value) {
     refreshSlot(slot);
 }
 
-// Register BDh but the bass drum's and snare drum's keys: the LFO depths,
-// rhythm mode and the other three drum keys.
+// Register BDh as the chip takes it at once: the LFO depths, rhythm mode and
+// the top cymbal's key (the other keys: keyLateDrums).
 void Chip::Impl::writeRhythm(uint8_t value) {
     tremoloDeep = bits(value, 7, 1);
     vibratoDeep = bits(value, 6, 1);
     rhythm = bits(value, 5, 1);
-    refreshLateSlots();
-    const auto drumKey = [&](int bit) { return rhythm && bits(value, bit, 1); };
-    ops[kTomTomSlot].keyedByRhythm = drumKey(2);
-    ops[kTopCymbalSlot].keyedByRhythm = drumKey(1);
-    ops[kHiHatSlot].keyedByRhythm = drumKey(0);
+    ops[kTopCymbalSlot].keyedByRhythm = rhythm && bits(value, 1, 1);
     // The depths reach every slot's attenuation and phase step.
     for (int slot = 0; slot < kOperators; ++slot) refreshSlot(slot);
-    for (int slot : {kHiHatSlot, kTomTomSlot, kTopCymbalSlot}) rekey(slot);
-    if (!rhythm) keyLateDrums(0);
+    rekey(kTopCymbalSlot);
 }
 
-// The bass drum's and snare drum's keys (BDh bits 4 and 3), which the die
-// takes a sample after the other drums' (the snare's worked out from its
-// fixture: its key-on sample is silent one sample later).
+// The other drums' keys (BDh bits 4, 3, 2, 0), also keyed off with rhythm
+// mode: like the global moves they reach channels 6-8 a sample late; the
+// hi-hat and tom-tom are heard a sample ahead, so they sound from the write's
+// sample all the same. The top cymbal's key the die takes at once (its
+// fixture, rhythm_tc, is a sample early otherwise; why, it does not show).
 void Chip::Impl::keyLateDrums(uint8_t value) {
     const bool bassDrum = rhythm && bits(value, 4, 1);
     for (int slot : {kBassDrumModulatorSlot, kBassDrumCarrierSlot}) {
@@ -120,7 +117,9 @@ void Chip::Impl::keyLateDrums(uint8_t value) {
         rekey(slot);
     }
     ops[kSnareDrumSlot].keyedByRhythm = rhythm && bits(value, 3, 1);
-    rekey(kSnareDrumSlot);
+    ops[kTomTomSlot].keyedByRhythm = rhythm && bits(value, 2, 1);
+    ops[kHiHatSlot].keyedByRhythm = rhythm && bits(value, 0, 1);
+    for (int slot : {kSnareDrumSlot, kTomTomSlot, kHiHatSlot}) rekey(slot);
 }
 
 // Registers A0h-A8h and B0h-B8h: the carrier takes the note at once, and so
@@ -147,8 +146,8 @@ void Chip::Impl::writeChannelNote(int index, uint8_t reg, uint8_t value) {
     }
 }
 
-// A write as the chip takes it: the operator registers, C0h-C8h and the bass
-// and snare drum's keys a sample late, the rest at once.
+// A write as the chip takes it: the operator registers, C0h-C8h and four of
+// the drum keys a sample late, the rest at once.
 void Chip::Impl::write(uint8_t reg, uint8_t value) {
     // With waveform select off the chip does not take a waveform write at all;
     // the slot keeps the waveform it last accepted.
@@ -166,10 +165,8 @@ void Chip::Impl::write(uint8_t reg, uint8_t value) {
     }
     if (reg == 0xBD) {
         writeRhythm(value);
-        if (rhythm) {
-            lateWrites.push_back({LateWrite::Kind::lateDrumKeys, reg, value, {}});
-            settling = true;
-        }
+        lateWrites.push_back({LateWrite::Kind::lateDrumKeys, reg, value, {}});
+        settling = true;
         return;
     }
     writeNow(reg, value);

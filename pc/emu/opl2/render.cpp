@@ -120,7 +120,8 @@ void Chip::Impl::carrierPass(int channel, uint32_t samples, const int32_t* modul
 }
 
 // Each melodic channel's carrier over the block, then its modulator's last
-// two outputs kept for the next block's feedback.
+// two outputs kept for the next block's feedback, and the top cymbal's phase
+// of the block's last sample (see topCymbalPhaseBefore).
 template <bool kRhythm>
 void Chip::Impl::carriersPass(const int32_t* modulatorOutputs, int32_t* sum, uint32_t samples) {
     constexpr int melodicChannels = kRhythm ? kFirstRhythmChannel : kChannels;
@@ -140,6 +141,10 @@ void Chip::Impl::carriersPass(const int32_t* modulatorOutputs, int32_t* sum, uin
         }
         ops[modulatorSlot(channel)].out2 = outputs[samples];
         ops[modulatorSlot(channel)].out1 = outputs[samples + 1];
+    }
+    // The drums' pass keeps this itself (rhythmSample).
+    if constexpr (!kRhythm) {
+        topCymbalPhaseBefore = ops[kTopCymbalSlot].phase - ops[kTopCymbalSlot].phaseStep;
     }
 }
 
@@ -163,8 +168,8 @@ void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
         }
         return slots;
     }();
-    const uint32_t firstPassEarly = firstPassSlots & ~lateSlots;
-    const uint32_t firstPassLate = firstPassSlots & lateSlots;
+    const uint32_t firstPassEarly = firstPassSlots & ~kLateSlots;
+    const uint32_t firstPassLate = firstPassSlots & kLateSlots;
     // Per channel: the modulator's outputs of the two samples before the
     // block, then one a sample.
     int32_t modulatorOutputs[kChannels * kBlockOutputs];
@@ -180,7 +185,7 @@ void Chip::Impl::renderBlock(int16_t* out, uint32_t samples) {
         modulatorsSample<kAdditive>(modulatorOutputs + 2 + i, sum[i], ahead[i],
                                     std::make_integer_sequence<int, melodicChannels>());
         if constexpr (kRhythm) {
-            sum[i] += 2 * rhythmSample();
+            rhythmSample(sum[i], ahead[i]);
             noise.step();
         }
         // The late slots take the LFO's last step from the block's second
@@ -273,7 +278,7 @@ void Chip::Impl::moveOnAfter(uint32_t block) {
     lfo.advance(block);
     const bool tremoloStepped = lfo.tremoloStep != tremoloBefore;
     const bool vibratoStepped = lfo.vibratoPhase() != vibratoBefore;
-    refreshLfoSlots(kAllSlots & ~lateSlots, tremoloStepped, vibratoStepped);
+    refreshLfoSlots(kAllSlots & ~kLateSlots, tremoloStepped, vibratoStepped);
     if ((tremoloStepped || vibratoStepped) && lateSlotsFollowLfo()) {
         lateLfoStepping = true;
     } else if (tremoloStepped || vibratoStepped) {
@@ -301,7 +306,7 @@ void Chip::Impl::takeLateLfo(uint32_t slots) {
     lateVibratoStepped = lateVibratoPhase != lfo.vibratoPhase();
     lateTremoloStep = lfo.tremoloStep;
     lateVibratoPhase = uint8_t(lfo.vibratoPhase());
-    refreshLfoSlots(lateSlots & slots, lateTremoloStepped, lateVibratoStepped);
+    refreshLfoSlots(kLateSlots & slots, lateTremoloStepped, lateVibratoStepped);
 }
 
 // Register 08h's CSM bit: starting timer 1 and each of its overflows key every

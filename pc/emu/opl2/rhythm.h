@@ -12,8 +12,9 @@
 namespace opl2 {
 
 // The noise generator: a 23-bit shift register fed back with bit 22 xor bit 8,
-// stepping 18 times a sample (once a slot). The hi-hat takes its newest bit;
-// the snare drum, computed in the pass before, the bit of 15 steps earlier.
+// stepping 18 times a sample (once a slot). Of the bits a sample sees, the
+// snare drum takes the one of 15 steps earlier, the hi-hat (heard a sample
+// ahead, three slots before the snare in the die's pass) the one of 18.
 // The chip's reset does not clear it: it runs on from power-on, so its state
 // when the reset ends depends on how long the chip was clocked before (see
 // Chip::clockBeforeReset). kSeed is its state at sample 0 after a reset
@@ -30,7 +31,8 @@ struct Noise {
     uint32_t state = kSeed;
     uint32_t skipped = 0;
 
-    unsigned hiHatBit() const { return state & 1; }
+    static constexpr int kHiHatLag = 18;
+    unsigned hiHatBit() const { return bits(state, kHiHatLag, 1); }
     unsigned snareDrumBit() const { return bits(state, kSnareDrumLag, 1); }
     // One sample: 18 steps, nine at a time (the nine new bits depend only on
     // bits already there).
