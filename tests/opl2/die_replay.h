@@ -57,12 +57,14 @@ inline std::vector<int16_t> readS16(const std::string& path) {
 }
 
 // The chip's samples 0 .. `samples` - 1 for the stream, from reset, in the
-// stream's numbering (the chip's own output runs kOutputDelaySamples behind).
-inline std::vector<int16_t> replay(
-    const std::vector<StreamWrite>& writes, size_t samples,
-    opl2::Chip::Rendering rendering = opl2::Chip::Rendering::blocks) {
+// stream's numbering (the chip's own output runs kOutputDelaySamples behind),
+// the chip clocked `clockedBeforeReset` samples before its reset ended.
+inline std::vector<int16_t> replay(const std::vector<StreamWrite>& writes, size_t samples,
+                                   opl2::Chip::Rendering rendering = opl2::Chip::Rendering::blocks,
+                                   uint32_t clockedBeforeReset = 0) {
     constexpr size_t kDelay = opl2::Chip::kOutputDelaySamples;
     opl2::Chip chip(rendering);
+    chip.clockBeforeReset(clockedBeforeReset);
     std::vector<int16_t> out(samples + kDelay);
     size_t rendered = 0;
     for (const StreamWrite& w : writes) {

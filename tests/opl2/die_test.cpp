@@ -1,7 +1,6 @@
 // Our chip against the YM3812 die: every reference stream of tests/opl2/die
 // replayed as its README says, compared with the die's output sample for
-// sample, through both renderers. The fixtures that still differ are held to
-// what they differ in now, so that they can only get closer.
+// sample, through both renderers: every one is equal to the die's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,27 +23,10 @@ struct Fixture {
     std::string rule;
     size_t dieOffset;
     size_t samples;
+    // How long the die ran before its reset ended: its packs differ in it,
+    // which only the noise generator shows (see Chip::clockBeforeReset).
+    uint32_t clockedBeforeReset;
 };
-
-// A fixture that still differs: at most `samples` samples, each by at most
-// `largest` (16 is one step of the DAC's mantissa at the loudness there).
-struct Residual {
-    const char* name;
-    size_t samples;
-    int largest;
-};
-// Rules of the die not yet followed, held where they stand.
-constexpr Residual kResiduals[] = {
-    // The noise's start with all five drums.
-    {"rhythm_all5_rekey", 3565, 13408},
-};
-
-Residual residualOf(const std::string& name) {
-    for (const Residual& r : kResiduals) {
-        if (name == r.name) return r;
-    }
-    return {"", 0, 0};
-}
 
 std::ostream& operator<<(std::ostream& os, const Fixture& f) {
     return os << f.name;
@@ -59,13 +41,16 @@ std::vector<Fixture> readFixtures() {
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         Fixture f;
-        std::string offset, samples;
+        std::string offset, samples, today, clocked;
         std::getline(fields, f.name, '\t');
         std::getline(fields, f.rule, '\t');
         std::getline(fields, offset, '\t');
         std::getline(fields, samples, '\t');
+        std::getline(fields, today, '\t');
+        std::getline(fields, clocked, '\t');
         f.dieOffset = std::stoul(offset);
         f.samples = std::stoul(samples);
+        f.clockedBeforeReset = uint32_t(std::stoul(clocked));
         fixtures.push_back(f);
     }
     return fixtures;
@@ -74,8 +59,7 @@ std::vector<Fixture> readFixtures() {
 // Whether `ours` differs from the die's samples within `allowed`; if not, a
 // message naming the first differing sample.
 testing::AssertionResult sameSamples(const std::vector<int16_t>& ours,
-                                     const std::vector<int16_t>& die, size_t firstSample,
-                                     const Residual& allowed) {
+                                     const std::vector<int16_t>& die, size_t firstSample) {
     if (ours.size() != die.size()) {
         return testing::AssertionFailure()
                << "lengths differ: ours " << ours.size() << ", the die's " << die.size();
@@ -87,9 +71,7 @@ testing::AssertionResult sameSamples(const std::vector<int16_t>& ours,
         if (differing++ == 0) first = i;
         largest = std::max(largest, std::abs(int(ours[i]) - int(die[i])));
     }
-    if (differing <= allowed.samples && largest <= allowed.largest) {
-        return testing::AssertionSuccess();
-    }
+    if (differing == 0) return testing::AssertionSuccess();
     return testing::AssertionFailure()
            << differing << " of " << die.size() << " samples differ (by up to " << largest
            << "); the first is sample " << firstSample + first << ": ours " << ours[first]
@@ -104,9 +86,10 @@ TEST_P(DieFixture, MatchesTheDieSampleForSample) {
     ASSERT_EQ(die.size(), f.samples);
     const auto stream = test::readStream(kDieFolder + "/" + f.name + ".txt");
     for (const auto rendering : {opl2::Chip::Rendering::blocks, opl2::Chip::Rendering::plain}) {
-        const auto all = test::replay(stream, f.dieOffset + f.samples, rendering);
+        const auto all =
+            test::replay(stream, f.dieOffset + f.samples, rendering, f.clockedBeforeReset);
         const std::vector<int16_t> ours(all.begin() + f.dieOffset, all.end());
-        EXPECT_TRUE(sameSamples(ours, die, f.dieOffset, residualOf(f.name)))
+        EXPECT_TRUE(sameSamples(ours, die, f.dieOffset))
             << f.name << " (" << (rendering == opl2::Chip::Rendering::plain ? "plain" : "blocks")
             << " rendering): " << f.rule;
     }
@@ -134,7 +117,7 @@ TEST(DieSong, EveryWriteAtItsBusTime) {
         const auto die = test::readS16(kDieFolder + "/" + window.file);
         const auto all = test::replayBus(log, window.firstSample + die.size());
         const std::vector<int16_t> ours(all.begin() + ptrdiff_t(window.firstSample), all.end());
-        EXPECT_TRUE(sameSamples(ours, die, window.firstSample, {window.file, 0, 0})) << window.file;
+        EXPECT_TRUE(sameSamples(ours, die, window.firstSample)) << window.file;
     }
 }
 

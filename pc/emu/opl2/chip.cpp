@@ -19,6 +19,10 @@ void Chip::reset() {
     impl_->plain = plain;
 }
 
+void Chip::clockBeforeReset(uint32_t samples) {
+    impl_->noise.skip(samples);
+}
+
 void Chip::write(uint8_t reg, uint8_t value) {
     impl_->write(reg, value);
 }

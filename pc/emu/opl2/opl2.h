@@ -41,6 +41,12 @@ class Chip {
     // stays).
     void reset();
 
+    // The chip was clocked `samples` samples before its reset ended. The
+    // reset clears everything but the noise generator, which runs on: only
+    // the snare drum and hi-hat show it. For a chip just constructed or
+    // reset (the constructor's chip ends its reset at power-on).
+    void clockBeforeReset(uint32_t samples);
+
     // Writes `value` to chip register `reg` (00h..FFh; see hasRegister for the
     // ones the chip has). As on the die, most writes are used from the next
     // rendered sample; the operator registers, C0h-C8h's feedback (and the

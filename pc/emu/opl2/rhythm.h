@@ -15,13 +15,17 @@ namespace opl2 {
 // stepping 18 times a sample (once a slot). Of the bits a sample sees, the
 // snare drum takes the one of 15 steps earlier, the hi-hat (heard a sample
 // ahead, three slots before the snare in the die's pass) the one of 18.
-// The state at sample 0 is the die's: the register holding 1 some 1162 steps
-// before (worked out from the hi-hat's and snare's output on the die, which
-// it matches in every sample).
+// The chip's reset does not clear it: it runs on from power-on, so its state
+// when the reset ends depends on how long the chip was clocked before (see
+// Chip::clockBeforeReset). kSeed is its state at sample 0 after a reset
+// that ends at power-on: the register holding 1 ten steps before. (Worked
+// out from the hi-hat's and snare's output on the die, which it matches in
+// every sample; a die that ran 64 samples before its reset ended showed the
+// same sequence 1152 steps on, all its other counters as after power-on.)
 // Only the drums hear it, so outside rhythm mode its steps are counted and
 // taken when it is next heard.
 struct Noise {
-    static constexpr uint32_t kSeed = 0x0B1FEB;
+    static constexpr uint32_t kSeed = 0x000402;
     static constexpr uint32_t kPeriod = (1u << 23) - 1;  // in samples as in steps
     static constexpr int kSnareDrumLag = 15;
     uint32_t state = kSeed;
