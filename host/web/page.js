@@ -1,7 +1,8 @@
 // The page around the intro: loading with its progress, the cover, the
 // machine's pacing by the sound card's clock, frames to the canvas, the DOS
 // screen the intro leaves, and what to refuse in the address.
-// page_controls.js holds the keys, the gestures and the buttons.
+// page_controls.js holds the keys, the gestures and the buttons, and
+// page_sound.js opens the sound.
 // window.intro.status is what tests read.
 'use strict';
 const introPlayer = (() => {
@@ -154,45 +155,7 @@ const introPlayer = (() => {
   }
 
   // ---- sound --------------------------------------------------------------
-  let audio = null;  // { context, node, gain }
-  async function openSound() {
-    const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context || typeof AudioWorkletNode !== 'function') {
-      throw new Error('this browser has no Web Audio worklets');
-    }
-    const context = new Context({ latencyHint: 'interactive' });
-    context.resume();
-    try {
-      // Worklets exist only on secure pages (https, 127.0.0.1).
-      if (!context.audioWorklet) throw new Error('no audio worklets on a page that is not secure');
-      await context.audioWorklet.addModule('sound_worklet.js');
-    } catch (e) {
-      context.close();
-      throw e;
-    }
-    const node = new AudioWorkletNode(context, 'intro-sound', {
-      numberOfInputs: 0, outputChannelCount: [1],
-      processorOptions: { inputRate: CHIP_RATE },
-    });
-    const gain = context.createGain();
-    node.connect(gain).connect(context.destination);
-    // A browser may hold the sound back (no gesture it counts); the machine,
-    // paced by the sound, would stand still.
-    if (context.state !== 'running') {
-      await Promise.race([
-        new Promise((resolve) => { context.onstatechange = resolve; }),
-        new Promise((resolve) => setTimeout(resolve, 500)),
-      ]);
-    }
-    if (context.state !== 'running') {
-      context.close();
-      throw new Error('the browser did not start it');
-    }
-    node.port.onmessage = (e) => heard(e.data);
-    status.audioRate = context.sampleRate;
-    return { context, node, gain };
-  }
-
+  let audio = null;  // { context, node, gain }: openIntroSound (page_sound.js)
   function setLoudness() {
     if (audio) audio.gain.gain.value = status.muted ? 0 : status.volume;
   }
@@ -286,7 +249,8 @@ const introPlayer = (() => {
     say('');
     if (!audio && !status.silent) {
       try {
-        audio = await openSound();
+        audio = await openIntroSound(CHIP_RATE, heard);
+        status.audioRate = audio.context.sampleRate;
         setLoudness();
       } catch (e) {
         status.silent = true;

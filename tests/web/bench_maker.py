@@ -19,8 +19,8 @@ import serve  # noqa: E402
 from maker_test import Maker, Player, player_wait  # noqa: E402
 
 # What each page loads; the maker's preview is the player page in a frame.
-PLAYER = ["index.html", "page.css", "page.js", "page_controls.js", "intro.js", "intro.wasm",
-          "sound_worklet.js", "resampler.js", "favicon.svg"]
+PLAYER = ["index.html", "page.css", "page.js", "page_controls.js", "page_sound.js", "intro.js",
+          "intro.wasm", "sound_worklet.js", "resampler.js", "favicon.svg"]
 # What the player page loads too when it plays a group's intro from a link.
 LINKED = ["link.js", "page_link.js", "maker/maker.js", "maker/maker.wasm", "maker/rules.js"]
 MAKER = ["link.js"] + ["maker/" + f for f in (
