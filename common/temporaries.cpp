@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -80,10 +81,12 @@ std::string stem(const std::string& name) {
     return name.size() > kRoom ? name.substr(0, kRoom) : name;
 }
 
-bool isOurs(int dir, const char* entry) {
+// Whether `entry` is a file or folder (never a link) of this user; which.
+bool isOurs(int dir, const char* entry, bool& folder) {
     struct stat st;
-    return fstatat(dir, entry, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-           st.st_uid == geteuid();
+    if (fstatat(dir, entry, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != geteuid()) return false;
+    folder = S_ISDIR(st.st_mode);
+    return folder || S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -118,13 +121,28 @@ int removeStale(const std::string& folder) {
         if (!parseName(e->d_name, programName(), pid) || pid == self) continue;
         // A process that still runs (or that we may not signal) keeps its own.
         if (kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
-        if (isOurs(dirfd(d), e->d_name) && unlinkat(dirfd(d), e->d_name, 0) == 0) ++removed;
+        bool isFolder = false;
+        if (!isOurs(dirfd(d), e->d_name, isFolder)) continue;
+        std::error_code unremoved;
+        if (isFolder ? std::filesystem::remove_all(std::filesystem::path(folder) / e->d_name,
+                                                   unremoved) > 0
+                     : unlinkat(dirfd(d), e->d_name, 0) == 0) {
+            ++removed;
+        }
     }
     closedir(d);
     return removed;
 }
 
 namespace {
+
+// The stale temporaries of this program in `folder` removed, once a process.
+void sweepOnce(const std::string& folder) {
+    static std::mutex lock;
+    static std::set<std::string> swept;
+    std::lock_guard<std::mutex> hold(lock);
+    if (swept.insert(folder).second) removeStale(folder);
+}
 
 std::string temporaryName(const std::string& folder, const std::string& name) {
     return folder + "/." + stem(name) + "." + programName() + "-" + std::to_string(getpid()) +
@@ -151,12 +169,7 @@ bool makePublished(std::string& path, Make make) {
 }  // namespace
 
 int create(const std::string& folder, const std::string& name, std::string& path) {
-    static std::mutex lock;
-    static std::set<std::string> swept;
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        if (swept.insert(folder).second) removeStale(folder);
-    }
+    sweepOnce(folder);
     path = temporaryName(folder, name);
     int fd = -1;
     makePublished(path, [&] { return (fd = mkostemp(path.data(), O_CLOEXEC)) >= 0; });
@@ -164,6 +177,7 @@ int create(const std::string& folder, const std::string& name, std::string& path
 }
 
 bool createFolder(const std::string& folder, const std::string& name, std::string& path) {
+    sweepOnce(folder);
     path = temporaryName(folder, name);
     return makePublished(path, [&] { return mkdtemp(path.data()) != nullptr; });
 }

@@ -18,7 +18,8 @@ namespace common::temporaries {
 // `path`; -1 with errno when it cannot.
 int create(const std::string& folder, const std::string& name, std::string& path);
 
-// The same for a new temporary folder (mode 0700, as mkdtemp makes it).
+// The same for a new temporary folder (mode 0700, as mkdtemp makes it); the
+// stale ones a killed run left, files and folders, are removed first.
 // Returns false with errno when it cannot.
 bool createFolder(const std::string& folder, const std::string& name, std::string& path);
 
@@ -32,7 +33,8 @@ void forget(const std::string& path);
 // the process id in it.
 bool parseName(const std::string& entry, const std::string& program, long& pid);
 
-// Removes the stale temporaries of this program in `folder` now; how many.
+// Removes the stale temporaries of this program in `folder` now, files and
+// folders with what they hold; how many.
 int removeStale(const std::string& folder);
 
 }  // namespace common::temporaries

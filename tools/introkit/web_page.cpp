@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -120,32 +119,13 @@ fs::path folderOf(const std::string& outDir) {
     return out.has_parent_path() ? out.parent_path() : fs::path(".");
 }
 
-// The page folders that runs of introkit killed mid-write left in `parent`
-// (named as common/temporaries.h names its files: the process is gone, the
-// folder is ours), removed.
-void removeStaleFolders(const fs::path& parent) {
-    std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(parent, ec)) {
-        long pid = 0;
-        struct stat st {};
-        const std::string path = e.path().string();
-        if (!common::temporaries::parseName(e.path().filename().string(),
-                                            program_invocation_short_name, pid) ||
-            pid == long{getpid()} || lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-            st.st_uid != geteuid()) {
-            continue;
-        }
-        if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
-    }
-}
-
 // A new folder beside OUTDIR, readable as a served folder should be, and
-// removed with what is written into it if a signal stops the run.
+// removed with what is written into it if a signal stops the run (or by the
+// next run here, if this one is killed outright).
 std::string newFolderBeside(const std::string& outDir, std::string& error) {
     fs::path out = fs::path(outDir).lexically_normal();
     if (!out.has_filename()) out = out.parent_path();
     const fs::path parent = folderOf(outDir);
-    removeStaleFolders(parent);
     std::string made;
     if (!common::temporaries::createFolder(parent.string(), out.filename().string(), made)) {
         error = "cannot make a folder beside " + outDir + ": " + strerror(errno);
