@@ -49,10 +49,12 @@ class Chip {
 
     // Writes `value` to chip register `reg` (00h..FFh; see hasRegister for the
     // ones the chip has). As on the die, most writes are used from the next
-    // rendered sample; the operator registers, C0h-C8h's feedback (and the
-    // connection bit of C6h-C8h), BDh's bass and snare drum keys, and a
-    // note's reaching channels 0-2's modulators a sample later. Starting timer 1 with CSM set
-    // keys every slot on in the next sample.
+    // rendered sample; a sample later: the operator registers, C0h-C8h's
+    // feedback (and the connection bit of C6h-C8h), BDh's drum keys but the
+    // top cymbal's (and the snare drum's when the same write keys the bass
+    // drum), and a note at channels 0-2's first turn (A0h-A2h, B0h-B2h and
+    // AEh, AFh, BEh, BFh) reaching their modulators. Starting timer 1 with
+    // CSM set keys every slot on in the next sample.
     void write(uint8_t reg, uint8_t value);
 
     // A write from the bus, taken when the chip's sweep comes round to the
